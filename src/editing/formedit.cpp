@@ -1,0 +1,182 @@
+#include "editing/formedit.h"
+
+#include "platform/filestore.h"
+#include "platform/textencoding.h"
+#include "shell/form1.h"
+#include "ui_formedit.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+const QString newFileCaption = QStringLiteral("New File");
+
+QFont editorFont()
+{
+    QFont font(QStringLiteral("Monospace"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPixelSize(13);
+    return font;
+}
+
+QsciScintilla::EolMode eolModeFor(LineEnd lineEnd)
+{
+    switch (lineEnd) {
+    case LineEnd::CrLf: return QsciScintilla::EolWindows;
+    case LineEnd::Cr: return QsciScintilla::EolMac;
+    case LineEnd::Lf: break;
+    }
+    return QsciScintilla::EolUnix;
+}
+} // namespace
+
+TFormEdit::TFormEdit(TForm1 *owner)
+    : ui(std::make_unique<Ui::TFormEdit>()), m_owner(owner), m_caption(newFileCaption)
+{
+    ui->setupUi(this);
+    RichEdit1 = ui->RichEdit1;
+    setUpTextControl();
+
+    QMdiArea *area = owner->mdiArea();
+    QMdiSubWindow *window = area->addSubWindow(this);
+    // Closing destroys the window; an MDI child is never just hidden or minimised.
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    const QSize room = area->viewport()->size();
+    if (room.width() > 100 && room.height() > 100)
+        window->resize(room * 3 / 4);
+    window->show();
+    area->setActiveSubWindow(window);
+    RichEdit1->setFocus();
+}
+
+TFormEdit::~TFormEdit() = default;
+
+void TFormEdit::setUpTextControl()
+{
+    RichEdit1->setFont(editorFont());
+    RichEdit1->setWrapMode(QsciScintilla::WrapNone);
+    RichEdit1->setIndentationsUseTabs(true);
+    RichEdit1->setUtf8(true);
+    RichEdit1->setEolMode(QsciScintilla::EolUnix);
+    // A horizontal scroll bar only when a line is wider than the window.
+    RichEdit1->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTH, 1);
+    RichEdit1->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTHTRACKING, 1);
+    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    RichEdit1->setMarginWidth(1, 0);
+    // The menu owns Ctrl+A (About) and the clipboard keys; the text control must not claim them.
+    for (const QKeyCombination combination : {Qt::CTRL | Qt::Key_A, Qt::CTRL | Qt::Key_X,
+                                              Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_V}) {
+        const int key = combination.toCombined();
+        if (QsciCommand *command = RichEdit1->standardCommands()->boundTo(key)) {
+            if (command->key() == key)
+                command->setKey(0);
+            else
+                command->setAlternateKey(0);
+        }
+    }
+    RichEdit1->installEventFilter(this);
+}
+
+QString TFormEdit::Caption() const
+{
+    return m_caption;
+}
+
+void TFormEdit::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    // "[*]" in a window title is Qt's modification placeholder; doubled it shows as itself.
+    setWindowTitle(QString(caption).replace(QLatin1String("[*]"), QLatin1String("[*][*]")));
+}
+
+void TFormEdit::loadText(const QString &fileName)
+{
+    setTextBytes(readWholeFile(fileName));
+}
+
+void TFormEdit::saveText(const QString &fileName)
+{
+    writeWholeFile(fileName, textBytes());
+    RichEdit1->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
+}
+
+void TFormEdit::setTextBytes(const QByteArray &bytes)
+{
+    RichEdit1->setUtf8(isValidUtf8(bytes));
+    RichEdit1->setEolMode(eolModeFor(firstLineEnd(bytes)));
+    RichEdit1->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0UL);
+    RichEdit1->SendScintilla(QsciScintilla::SCI_CLEARALL);
+    RichEdit1->SendScintilla(QsciScintilla::SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + 1));
+    RichEdit1->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
+                             bytes.constData());
+    RichEdit1->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 1UL);
+    RichEdit1->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+    RichEdit1->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
+    RichEdit1->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
+}
+
+QByteArray TFormEdit::textBytes() const
+{
+    const long length = RichEdit1->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    const auto *text = static_cast<const char *>(
+        RichEdit1->SendScintillaPtrResult(QsciScintilla::SCI_GETCHARACTERPOINTER));
+    return QByteArray(text, length);
+}
+
+bool TFormEdit::hasRealChanges() const
+{
+    return RichEdit1->SendScintilla(QsciScintilla::SCI_GETMODIFY) != 0;
+}
+
+QMdiSubWindow *TFormEdit::subWindow() const
+{
+    return qobject_cast<QMdiSubWindow *>(parentWidget());
+}
+
+bool TFormEdit::isMenuShortcut(const QKeyEvent *event) const
+{
+    const QKeySequence pressed(event->keyCombination());
+    const auto actions = m_owner->findChildren<QAction *>();
+    return std::any_of(actions.begin(), actions.end(), [&](const QAction *action) {
+        return !action->shortcut().isEmpty()
+            && action->shortcut().matches(pressed) == QKeySequence::ExactMatch;
+    });
+}
+
+bool TFormEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == RichEdit1) {
+        if (event->type() == QEvent::KeyRelease) {
+            RichEdit1KeyUp();
+        } else if (event->type() == QEvent::ShortcutOverride
+                   && isMenuShortcut(static_cast<QKeyEvent *>(event))) {
+            // Leave the key to the menu, as the framework offers keys to the menu first.
+            event->ignore();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormEdit::RichEdit1KeyUp()
+{
+    Modified = true;
+    UpdateModifiedIndicator();
+}
+
+void TFormEdit::closeEvent(QCloseEvent *event)
+{
+    FormClose(event);
+}
+
+void TFormEdit::FormClose(QCloseEvent *event)
+{
+    event->accept();
+    m_owner->ShowStatus(QStringLiteral("Window destroyed."));
+}

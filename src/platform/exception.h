@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The one failure type that commands raise: file errors with the framework's French texts.
+// It is shown by the application (message + ".") and never crosses Qt's own code uncaught.
+class Exception
+{
+public:
+    explicit Exception(QString message) : m_message(std::move(message)) {}
+    const QString &message() const { return m_message; }
+
+    static Exception cannotOpen(const QString &fileName)
+    {
+        return Exception(QStringLiteral("Impossible d'ouvrir le fichier %1").arg(fileName));
+    }
+    static Exception cannotCreate(const QString &fileName)
+    {
+        return Exception(QStringLiteral("Impossible de créer le fichier %1").arg(fileName));
+    }
+    static Exception writeError() { return Exception(QStringLiteral("Erreur d'écriture dans le flux")); }
+
+private:
+    QString m_message;
+};

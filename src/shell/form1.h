@@ -1,0 +1,61 @@
+#pragma once
+
+#include "prefs/toolcommands.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class QLabel;
+class QMdiArea;
+class TFormEdit;
+namespace Ui { class TForm1; }
+
+// The main window: an MDI frame whose menu is the command table of the whole program, whose
+// status line is its one progress channel, and which holds the seven tool commands.
+class TForm1 : public QMainWindow, public ToolCommands
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Panel 2 of the status line; the only writer of that panel.
+    void ShowStatus(const QString &text);
+    // Panel 1 of the status line; written only through UpdateModifiedIndicator.
+    void setModifiedIndicator(const QString &text);
+
+    // The active editor window, or none. Unlike activeSubWindow() this holds also while the
+    // application is inactive (a modal dialog is open, or no window has the focus).
+    TFormEdit *activeEditor() const;
+    QMdiArea *mdiArea() const;
+
+    // Settings file
+    void LoadOptions();
+    void SaveOptions();
+
+    // Menu handlers; each ignores its sender.
+    void Quit1Click(QObject *sender);
+    void Loadoptions1Click(QObject *sender);
+    void Saveoptions1Click(QObject *sender);
+
+private:
+    void buildStatusLine();
+    void nameSeparators();
+    void bindCommands();
+    void bindCommand(const char *actionName, void (TForm1::*handler)(QObject *));
+    void bindMdiKeys();
+    void placeOuterFrame();
+
+    std::unique_ptr<Ui::TForm1> ui;
+    QLabel *m_panels[3] = {};
+    bool m_placed = false;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};
+
+// Shows the active editor window's Modified flag in panel 1: "Modified" or a single blank.
+void UpdateModifiedIndicator();
+
+extern TForm1 *Form1;

@@ -1,0 +1,26 @@
+#include "shell/startup.h"
+
+#include "editing/formedit.h"
+#include "platform/application.h"
+#include "platform/exception.h"
+#include "shell/form1.h"
+
+#include <QApplication>
+#include <memory>
+
+TFormEdit *FormEdit = nullptr;
+
+int runOstrel()
+{
+    std::unique_ptr<TForm1> mainWindow;
+    try {
+        mainWindow = std::make_unique<TForm1>(); // reads the settings file
+        FormEdit = new TFormEdit(mainWindow.get());
+        mainWindow->show();
+        QApplication::exec();
+    } catch (const Exception &error) {
+        showException(error);
+    }
+    FormEdit = nullptr;
+    return 0;
+}

@@ -90,12 +90,7 @@ void TForm1::bindCommands()
 
 void TForm1::bindMdiKeys()
 {
-    // The window system's MDI keys: close the active editor window, activate the next one.
-    auto *closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this);
-    connect(closeKey, &QShortcut::activated, this, [this] {
-        if (QMdiSubWindow *window = mdiArea()->currentSubWindow())
-            window->close();
-    });
+    // The window system's MDI key for the next window; the sub-windows own Ctrl+F4 (close).
     auto *nextKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), this);
     connect(nextKey, &QShortcut::activated, mdiArea(), &QMdiArea::activateNextSubWindow);
 }

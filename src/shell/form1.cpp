@@ -22,6 +22,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     Form1 = this;
     try {
         ui->setupUi(this);
+        move(designedFrame.topLeft());
         buildStatusLine();
         nameSeparators();
         bindCommands();

@@ -2,6 +2,7 @@
 #include "editing/formedit.h"
 #include "platform/exception.h"
 #include "platform/filestore.h"
+#include "platform/messagebox.h"
 #include "platform/textencoding.h"
 #include "shell/form1.h"
 
@@ -100,6 +101,8 @@ void EditorTest::firstLineEnd()
 void EditorTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
+    // Closing a window with typed text asks; these tests let it go.
+    setSaveQuestionHook([](const QString &) { return SaveAnswer::Discard; });
     m_window = std::make_unique<TForm1>();
     m_window->show();
     m_window->activateWindow();
@@ -109,6 +112,7 @@ void EditorTest::init()
 void EditorTest::cleanup()
 {
     setWriteFaultHook({});
+    setSaveQuestionHook({});
     m_window.reset();
     m_dir.reset();
 }
@@ -331,7 +335,8 @@ void EditorTest::closingDestroysTheWindow()
     QFETCH(bool, byKey);
     auto *first = new TFormEdit(m_window.get());
     QPointer<TFormEdit> second = new TFormEdit(m_window.get());
-    QTest::keyClicks(second->RichEdit1, QStringLiteral("unsaved"));
+    QTest::keyClick(second->RichEdit1, Qt::Key_Down);
+    QVERIFY(second->Modified);
     if (byKey)
         QTest::keyClick(second->RichEdit1, Qt::Key_F4, Qt::ControlModifier);
     else

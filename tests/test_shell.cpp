@@ -2,6 +2,7 @@
 #include "editing/formedit.h"
 #include "platform/messagebox.h"
 #include "prefs/settingsfile.h"
+#include "shell/arguments.h"
 #include "shell/form1.h"
 #include "shell/startup.h"
 
@@ -14,6 +15,7 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
@@ -33,9 +35,12 @@ private slots:
     void menuShortcutsWorkWhileTyping_data();
     void menuShortcutsWorkWhileTyping();
     void failingCommandIsReportedAndProgramCarriesOn();
-    void quitClosesWithoutAsking();
+    void quitWithoutRealChangesClosesWithoutAsking();
     void startUpShowsMainWindowWithOneEditor();
     void startUpFailureIsShownAndEndsTheProgram();
+    void startUpOpensNamedFilesInsteadOfAnEmptyWindow();
+    void arguments_data();
+    void arguments();
 
 private:
     QList<MessageBoxRequest> m_boxes;
@@ -199,15 +204,22 @@ void ShellTest::failingCommandIsReportedAndProgramCarriesOn()
     QVERIFY(window.isVisible());
 }
 
-void ShellTest::quitClosesWithoutAsking()
+void ShellTest::quitWithoutRealChangesClosesWithoutAsking()
 {
     TForm1 window;
     window.show();
     auto *editor = new TFormEdit(&window);
-    QTest::keyClicks(editor->RichEdit1, QStringLiteral("x"));
-    editor->Modified = true;
+    QTest::keyClick(editor->RichEdit1, Qt::Key_Right); // Modified, but no change to the text
+    QVERIFY(editor->Modified);
+    QStringList questions;
+    setSaveQuestionHook([&](const QString &caption) {
+        questions << caption;
+        return SaveAnswer::Cancel;
+    });
     window.findChild<QAction *>(QStringLiteral("Quit1"))->trigger();
+    setSaveQuestionHook({});
     QVERIFY(!window.isVisible());
+    QVERIFY(questions.isEmpty());
     QVERIFY(m_boxes.isEmpty());
     QVERIFY(!QFileInfo::exists(SettingsFileName()));
 }
@@ -253,6 +265,54 @@ void ShellTest::startUpFailureIsShownAndEndsTheProgram()
     QCOMPARE(m_boxes[0].icon, MessageIcon::Critical);
     QVERIFY(!mainWindowShown);
     QVERIFY(!Form1);
+}
+
+void ShellTest::startUpOpensNamedFilesInsteadOfAnEmptyWindow()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("a b.c")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("int a;");
+    file.close();
+    QDir::setCurrent(dir.path());
+    QStringList captions;
+    QTimer::singleShot(0, [&] {
+        for (QMdiSubWindow *window : Form1->mdiArea()->subWindowList())
+            captions << window->windowTitle();
+        Form1->close();
+    });
+    QCOMPARE(runOstrel({QStringLiteral("a b.c"), QStringLiteral("missing.s")}), 0);
+    QCOMPARE(captions, QStringList({dir.filePath(QStringLiteral("a b.c")), QStringLiteral("New File")}));
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].text, QStringLiteral("Impossible d'ouvrir le fichier %1.").arg(dir.filePath(QStringLiteral("missing.s"))));
+}
+
+void ShellTest::arguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QStringList>("files");
+    const int run = int(Arguments::Action::Run), help = int(Arguments::Action::Help),
+              version = int(Arguments::Action::Version), error = int(Arguments::Action::Error);
+    QTest::newRow("none") << QStringList() << run << QStringList();
+    QTest::newRow("files") << QStringList({"a.c", "b c.s"}) << run << QStringList({"a.c", "b c.s"});
+    QTest::newRow("help") << QStringList({"a.c", "--help"}) << help << QStringList();
+    QTest::newRow("short help") << QStringList({"-h"}) << help << QStringList();
+    QTest::newRow("version") << QStringList({"--version"}) << version << QStringList();
+    QTest::newRow("unknown option") << QStringList({"a.c", "--frob"}) << error << QStringList();
+    QTest::newRow("dash file after --") << QStringList({"--", "-x.c", "--help"}) << run << QStringList({"-x.c", "--help"});
+    QTest::newRow("lone dash is a name") << QStringList({"-"}) << run << QStringList({"-"});
+}
+
+void ShellTest::arguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, action);
+    QFETCH(QStringList, files);
+    const Arguments parsed = parseArguments(arguments);
+    QCOMPARE(int(parsed.action), action);
+    QCOMPARE(parsed.files, files);
+    QCOMPARE(parsed.error.isEmpty(), action != int(Arguments::Action::Error));
 }
 
 QTEST_MAIN(ShellTest)

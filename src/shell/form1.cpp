@@ -4,7 +4,9 @@
 #include "platform/application.h"
 #include "ui_form1.h"
 
+#include <QCloseEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QShortcut>
@@ -15,6 +17,18 @@ TForm1 *Form1 = nullptr;
 namespace {
 const QRect designedFrame(205, 136, 435, 300);
 } // namespace
+
+QStringList localFiles(const QMimeData *data)
+{
+    QStringList files;
+    if (!data->hasUrls())
+        return files;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    }
+    return files;
+}
 
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>())
 {
@@ -27,6 +41,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
         nameSeparators();
         bindCommands();
         bindMdiKeys();
+        setAcceptDrops(true);
         LoadOptions();
     } catch (...) {
         Form1 = nullptr;
@@ -84,6 +99,11 @@ void TForm1::bindCommand(const char *actionName, void (TForm1::*handler)(QObject
 
 void TForm1::bindCommands()
 {
+    bindCommand("New1", &TForm1::New1Click);
+    bindCommand("Open1", &TForm1::Open1Click);
+    bindCommand("Save1", &TForm1::Save1Click);
+    bindCommand("SaveAs1", &TForm1::SaveAs1Click);
+    bindCommand("Close1", &TForm1::Close1Click);
     bindCommand("Quit1", &TForm1::Quit1Click);
     bindCommand("Saveoptions1", &TForm1::Saveoptions1Click);
     bindCommand("Loadoptions1", &TForm1::Loadoptions1Click);
@@ -139,6 +159,29 @@ QMdiArea *TForm1::mdiArea() const
 void TForm1::Quit1Click(QObject *)
 {
     close();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (mayQuit())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!localFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *event)
+{
+    const QStringList files = localFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openFiles(files);
 }
 
 void UpdateModifiedIndicator()

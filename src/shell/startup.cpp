@@ -10,13 +10,16 @@
 
 TFormEdit *FormEdit = nullptr;
 
-int runOstrel()
+int runOstrel(const QStringList &files)
 {
     std::unique_ptr<TForm1> mainWindow;
     try {
         mainWindow = std::make_unique<TForm1>(); // reads the settings file
-        FormEdit = new TFormEdit(mainWindow.get());
+        if (files.isEmpty())
+            FormEdit = new TFormEdit(mainWindow.get());
         mainWindow->show();
+        // Opened once the main window shows, so that an unreadable file is reported over it.
+        mainWindow->openFiles(files);
         QApplication::exec();
     } catch (const Exception &error) {
         showException(error);

@@ -151,6 +151,10 @@ void TestCc65Wrappers::reportsFailuresAndKeepsTheOldImage_data()
     QTest::newRow("asm undefined symbol") << "ostrel-cc65-asm" << "bad.asm"
         << QByteArray("        .code\nstart:  jmp nowhere\n")
         << "bad.asm(2): Error: Symbol 'nowhere' is undefined";
+    // ld65 writes part of an image before it finds this one.
+    QTest::newRow("asm link range error") << "ostrel-cc65-asm" << "bad.s"
+        << QByteArray("        .importzp __CARTSIZE__\n        .code\nstart:  lda #__CARTSIZE__\n")
+        << "Range error in module 'bad.s', line 3";
     QTest::newRow("missing source") << "ostrel-cc65-c" << "gone.c" << QByteArray()
         << "Cannot open input file 'gone.c'";
 }

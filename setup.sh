@@ -5,8 +5,8 @@
 set -eu
 cd "$(dirname "$0")"
 
-build_packages="cmake ninja-build g++ qt6-base-dev libqscintilla2-qt6-dev"
-test_packages="xvfb xauth xdotool cc65 fonts-dejavu-core"
+build_packages="cmake ninja-build g++ qt6-base-dev libqscintilla2-qt6-dev libqt6svg6"
+test_packages="xvfb xauth xdotool cc65 fonts-dejavu-core desktop-file-utils appstream"
 
 install_missing() {
     missing=""

@@ -2,6 +2,7 @@
 #include "shell/arguments.h"
 #include "shell/startup.h"
 
+#include <QIcon>
 #include <cstdio>
 
 namespace {
@@ -23,7 +24,10 @@ int main(int argc, char *argv[])
     if (early.action == Arguments::Action::Help || early.action == Arguments::Action::Version)
         return answerWithoutWindow(early);
 
+    // The pictures live in the static core library, which the linker would otherwise leave out.
+    Q_INIT_RESOURCE(ostrel);
     TApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ostrel.svg")));
     // Parsed again without the options that Qt has taken for itself (-platform, -style...).
     const Arguments arguments = parseArguments(QCoreApplication::arguments().mid(1));
     if (arguments.action == Arguments::Action::Error) {

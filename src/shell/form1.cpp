@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QSessionManager>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QShortcut>
@@ -42,6 +43,12 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
         bindCommands();
         bindMdiKeys();
         setAcceptDrops(true);
+        // At logout the session asks first: the same question as at Quit, and Cancel stays.
+        connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &session) {
+            if (session.allowsInteraction() && !mayQuit())
+                session.cancel();
+            session.release();
+        }, Qt::DirectConnection);
         LoadOptions();
     } catch (...) {
         Form1 = nullptr;

@@ -77,6 +77,7 @@ ToolResult ToolRunner::run(const QString &program, const QStringList &arguments,
     m_process = &process;
     m_groupId = process.processId();
     m_stopRequested = false;
+    emit started();
     qApp->installEventFilter(this);
     waitForEnd(description);
     qApp->removeEventFilter(this);

@@ -56,6 +56,8 @@ public:
     void setStopGrace(int milliseconds) { m_stopGrace = milliseconds; }
 
 signals:
+    // The program is running; emitted before the wait takes any event.
+    void started();
     // The program's output exactly as it arrives, in chunks of any size.
     void outputArrived(const QByteArray &bytes);
 

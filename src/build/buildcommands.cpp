@@ -181,6 +181,8 @@ OutputPane *TForm1::showOutputPane()
     if (!m_outputPane) {
         m_outputPane = new OutputPane(this);
         addDockWidget(Qt::BottomDockWidgetArea, m_outputPane);
+        // A third of the window: the editor windows keep the larger part.
+        resizeDocks({m_outputPane}, {height() / 3}, Qt::Vertical);
         m_toolRunner = new ToolRunner(this);
         connect(m_toolRunner, &ToolRunner::outputArrived, m_outputPane, &OutputPane::appendOutput);
         connect(m_outputPane, &OutputPane::diagnosticActivated, this,

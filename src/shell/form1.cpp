@@ -89,9 +89,12 @@ void TForm1::nameSeparators()
     const std::pair<QMenu *, const char *> separators[] = {
         {ui->file1, "N1"}, {ui->Option1, "N2"}, {ui->Compile1, "N3"}};
     for (const auto &[menu, name] : separators) {
+        // The designed separator is each menu's first; separators added later stay unnamed.
         for (QAction *action : menu->actions()) {
-            if (action->isSeparator() && action->objectName().isEmpty())
+            if (action->isSeparator() && action->objectName().isEmpty()) {
                 action->setObjectName(QLatin1String(name));
+                break;
+            }
         }
     }
 }
@@ -114,6 +117,16 @@ void TForm1::bindCommands()
     bindCommand("Quit1", &TForm1::Quit1Click);
     bindCommand("Saveoptions1", &TForm1::Saveoptions1Click);
     bindCommand("Loadoptions1", &TForm1::Loadoptions1Click);
+    bindCommand("Smartcompile1", &TForm1::Smartcompile1Click);
+    bindCommand("Compileasm1", &TForm1::Compileasm1Click);
+    bindCommand("CompileC1", &TForm1::CompileC1Click);
+    bindCommand("NextError1", &TForm1::NextError1Click);
+    bindCommand("PreviousError1", &TForm1::PreviousError1Click);
+    bindCommand("Runwithemu01", &TForm1::Runwithemu01Click);
+    bindCommand("Runwithemu11", &TForm1::Runwithemu11Click);
+    bindCommand("Runwithemu21", &TForm1::Runwithemu21Click);
+    bindCommand("Runwithemu31", &TForm1::Runwithemu31Click);
+    bindCommand("Runwithemu41", &TForm1::Runwithemu41Click);
 }
 
 void TForm1::bindMdiKeys()

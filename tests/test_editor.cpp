@@ -149,7 +149,7 @@ void EditorTest::textControlSettings()
     QCOMPARE(text->wrapMode(), QsciScintilla::WrapNone);
     const QFontMetrics metrics(text->font());
     QCOMPARE(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
-    QCOMPARE(text->font().pixelSize(), 13);
+    QCOMPARE(text->font().pointSizeF() * 96 / 72, 13.0);
     QCOMPARE(text->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
 

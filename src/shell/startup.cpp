@@ -3,7 +3,9 @@
 #include "editing/formedit.h"
 #include "platform/application.h"
 #include "platform/exception.h"
+#include "prefs/formoption.h"
 #include "shell/form1.h"
+#include "shell/formabout.h"
 
 #include <QApplication>
 #include <memory>
@@ -16,6 +18,9 @@ int runOstrel()
     try {
         mainWindow = std::make_unique<TForm1>(); // reads the settings file
         FormEdit = new TFormEdit(mainWindow.get());
+        // Both hidden until asked for; they live as long as the main window.
+        FormOption = new TFormOption(mainWindow.get()); // fills its fields from the commands
+        FormAbout = new TFormAbout(mainWindow.get());
         mainWindow->show();
         QApplication::exec();
     } catch (const Exception &error) {

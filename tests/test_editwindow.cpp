@@ -215,6 +215,7 @@ private slots:
         action("Tile1")->trigger();
 
         const QSize room = m_main->mdiArea()->viewport()->size();
+        const int tiled = int(states.size() - states.count('m'));
         int nextTop = 0;
         for (int i = 0; i < states.size(); ++i) {
             if (states[i] == 'm') {
@@ -226,7 +227,7 @@ private slots:
             QCOMPARE(box.left(), 0);
             QCOMPARE(box.width(), room.width());
             QCOMPARE(box.top(), nextTop);
-            QVERIFY(qAbs(box.height() - room.height() / int(states.count('m') ? 2 : 3)) <= 1);
+            QVERIFY(qAbs(box.height() - room.height() / tiled) <= 1);
             nextTop = box.bottom() + 1;
         }
         QCOMPARE(nextTop, room.height());

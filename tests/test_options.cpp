@@ -292,6 +292,9 @@ private slots:
             QStringList expectedFields = startCommands;
             expectedFields[fieldNames.indexOf(fieldName)] = expected;
             QCOMPARE(fieldTexts(), expectedFields);
+            // The pick is one edit of the field: Undo brings the old command back.
+            field(fieldName)->undo();
+            QCOMPARE(fieldTexts(), startCommands);
             click(modal, "BitBtnCancel");
         }));
         QCOMPARE(commands(), startCommands);

@@ -5,8 +5,8 @@
 #include "ui_formoption.h"
 
 #include <QFileInfo>
-#include <algorithm>
 #include <QStandardPaths>
+#include <algorithm>
 
 TFormOption *FormOption = nullptr;
 
@@ -46,15 +46,19 @@ TFormOption::TFormOption(QWidget *parent) : QDialog(parent), ui(std::make_unique
 
     ui->EditCc->setText(Form1->CcPath);
     ui->EditAs->setText(Form1->AsPath);
-    QLineEdit *const emulators[5] = {ui->EditEmu0, ui->EditEmu1, ui->EditEmu2, ui->EditEmu3, ui->EditEmu4};
     for (int i = 0; i < 5; ++i)
-        emulators[i]->setText(Form1->EmuPath[i]);
+        emulatorFields()[i]->setText(Form1->EmuPath[i]);
 }
 
 TFormOption::~TFormOption()
 {
     if (FormOption == this)
         FormOption = nullptr;
+}
+
+std::array<QLineEdit *, 5> TFormOption::emulatorFields() const
+{
+    return {ui->EditEmu0, ui->EditEmu1, ui->EditEmu2, ui->EditEmu3, ui->EditEmu4};
 }
 
 void TFormOption::fitLabelsToText()
@@ -88,9 +92,8 @@ void TFormOption::StoreOptions()
 {
     Form1->CcPath = ui->EditCc->text();
     Form1->AsPath = ui->EditAs->text();
-    const QLineEdit *const emulators[5] = {ui->EditEmu0, ui->EditEmu1, ui->EditEmu2, ui->EditEmu3, ui->EditEmu4};
     for (int i = 0; i < 5; ++i)
-        Form1->EmuPath[i] = emulators[i]->text();
+        Form1->EmuPath[i] = emulatorFields()[i]->text();
 }
 
 void TFormOption::BitBtnOkClick(QObject *)

@@ -3,6 +3,7 @@
 #include "platform/filedialog.h"
 
 #include <QDialog>
+#include <array>
 #include <memory>
 
 class QLineEdit;
@@ -27,6 +28,7 @@ public:
     FileDialog OpenDialog1{FileDialog::Mode::Open};
 
 private:
+    std::array<QLineEdit *, 5> emulatorFields() const; // EditEmu0..EditEmu4
     void fitLabelsToText();
     void bindBrowseButtons();
     void BrowseClick(QLineEdit *field);

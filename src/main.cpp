@@ -1,8 +1,38 @@
 #include "platform/application.h"
+#include "shell/arguments.h"
 #include "shell/startup.h"
+
+#include <QIcon>
+#include <cstdio>
+
+namespace {
+// Help and version need no display, so they are answered before the application starts.
+int answerWithoutWindow(const Arguments &arguments)
+{
+    const QString text = arguments.action == Arguments::Action::Help ? usageText() : versionText();
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return 0;
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    QStringList raw;
+    for (int i = 1; i < argc; ++i)
+        raw << QString::fromLocal8Bit(argv[i]);
+    const Arguments early = parseArguments(raw);
+    if (early.action == Arguments::Action::Help || early.action == Arguments::Action::Version)
+        return answerWithoutWindow(early);
+
+    // The pictures live in the static core library, which the linker would otherwise leave out.
+    Q_INIT_RESOURCE(ostrel);
     TApplication app(argc, argv);
-    return runOstrel();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ostrel.svg")));
+    // Parsed again without the options that Qt has taken for itself (-platform, -style...).
+    const Arguments arguments = parseArguments(QCoreApplication::arguments().mid(1));
+    if (arguments.action == Arguments::Action::Error) {
+        std::fprintf(stderr, "ostrel: %s\n", arguments.error.toLocal8Bit().constData());
+        return 2;
+    }
+    return runOstrel(arguments.files);
 }

@@ -6,6 +6,8 @@
 #include "ui_formedit.h"
 
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,9 +19,7 @@ const QString newFileCaption = QStringLiteral("New File");
 
 QFont editorFont()
 {
-    QFont font(QStringLiteral("Monospace"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(13);
     return font;
 }
@@ -81,6 +81,7 @@ void TFormEdit::setUpTextControl()
         }
     }
     RichEdit1->installEventFilter(this);
+    RichEdit1->viewport()->installEventFilter(this);
 }
 
 QString TFormEdit::Caption() const
@@ -151,7 +152,20 @@ bool TFormEdit::isMenuShortcut(const QKeyEvent *event) const
 
 bool TFormEdit::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == RichEdit1) {
+    if (watched == RichEdit1->viewport()) {
+        // Files dropped from a file manager open in windows of their own, not as text here.
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove
+            || event->type() == QEvent::Drop) {
+            auto *drop = static_cast<QDropEvent *>(event);
+            const QStringList files = localFiles(drop->mimeData());
+            if (!files.isEmpty()) {
+                drop->acceptProposedAction();
+                if (event->type() == QEvent::Drop)
+                    m_owner->openFiles(files);
+                return true;
+            }
+        }
+    } else if (watched == RichEdit1) {
         if (event->type() == QEvent::KeyRelease) {
             RichEdit1KeyUp();
         } else if (event->type() == QEvent::ShortcutOverride
@@ -177,6 +191,10 @@ void TFormEdit::closeEvent(QCloseEvent *event)
 
 void TFormEdit::FormClose(QCloseEvent *event)
 {
+    if (!m_owner->mayDiscard(this)) {
+        event->ignore();
+        return;
+    }
     event->accept();
     m_owner->ShowStatus(QStringLiteral("Window destroyed."));
 }

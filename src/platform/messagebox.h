@@ -18,3 +18,11 @@ void showMessageBox(const QString &text, const QString &caption, MessageIcon ico
 // While a hook is set, showMessageBox hands the request to it instead of showing a window.
 using MessageBoxHook = std::function<void(const MessageBoxRequest &)>;
 void setMessageBoxHook(MessageBoxHook hook);
+
+// The question asked before a document with real changes goes: Save, Discard or Cancel.
+enum class SaveAnswer { Save, Discard, Cancel };
+SaveAnswer askSaveChanges(const QString &caption);
+
+// While a hook is set, askSaveChanges takes its answer from the hook (given the caption).
+using SaveQuestionHook = std::function<SaveAnswer(const QString &caption)>;
+void setSaveQuestionHook(SaveQuestionHook hook);

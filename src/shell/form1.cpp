@@ -4,7 +4,9 @@
 #include "platform/application.h"
 #include "ui_form1.h"
 
+#include <QCloseEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QShortcut>
@@ -16,16 +18,30 @@ namespace {
 const QRect designedFrame(205, 136, 435, 300);
 } // namespace
 
+QStringList localFiles(const QMimeData *data)
+{
+    QStringList files;
+    if (!data->hasUrls())
+        return files;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    }
+    return files;
+}
+
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>())
 {
     // LoadOptions and the editor windows reach the main window through the global.
     Form1 = this;
     try {
         ui->setupUi(this);
+        move(designedFrame.topLeft());
         buildStatusLine();
         nameSeparators();
         bindCommands();
         bindMdiKeys();
+        setAcceptDrops(true);
         LoadOptions();
     } catch (...) {
         Form1 = nullptr;
@@ -83,6 +99,11 @@ void TForm1::bindCommand(const char *actionName, void (TForm1::*handler)(QObject
 
 void TForm1::bindCommands()
 {
+    bindCommand("New1", &TForm1::New1Click);
+    bindCommand("Open1", &TForm1::Open1Click);
+    bindCommand("Save1", &TForm1::Save1Click);
+    bindCommand("SaveAs1", &TForm1::SaveAs1Click);
+    bindCommand("Close1", &TForm1::Close1Click);
     bindCommand("Quit1", &TForm1::Quit1Click);
     bindCommand("Saveoptions1", &TForm1::Saveoptions1Click);
     bindCommand("Loadoptions1", &TForm1::Loadoptions1Click);
@@ -98,12 +119,7 @@ void TForm1::bindCommands()
 
 void TForm1::bindMdiKeys()
 {
-    // The window system's MDI keys: close the active editor window, activate the next one.
-    auto *closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this);
-    connect(closeKey, &QShortcut::activated, this, [this] {
-        if (QMdiSubWindow *window = mdiArea()->currentSubWindow())
-            window->close();
-    });
+    // The window system's MDI key for the next window; the sub-windows own Ctrl+F4 (close).
     auto *nextKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), this);
     connect(nextKey, &QShortcut::activated, mdiArea(), &QMdiArea::activateNextSubWindow);
 }
@@ -151,6 +167,29 @@ QMdiArea *TForm1::mdiArea() const
 void TForm1::Quit1Click(QObject *)
 {
     close();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (mayQuit())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!localFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *event)
+{
+    const QStringList files = localFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openFiles(files);
 }
 
 void UpdateModifiedIndicator()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/filedialog.h"
 #include "prefs/toolcommands.h"
 
 #include <QMainWindow>
 #include <memory>
 
 class QLabel;
+class QMimeData;
 class QMdiArea;
 class TFormEdit;
 namespace Ui { class TForm1; }
@@ -34,7 +36,28 @@ public:
     void LoadOptions();
     void SaveOptions();
 
+    // Opens a file in a new editor window captioned with its full path. Throws
+    // Exception::cannotOpen, leaving an empty "New File" window, when it cannot be read.
+    TFormEdit *openFile(const QString &fileName);
+    // Opens each file; one that cannot be read is reported and the others still open.
+    void openFiles(const QStringList &fileNames);
+
+    // Saving a document: false when the user cancelled a dialog or the write probe failed;
+    // an Exception when writing failed.
+    bool saveDocument(TFormEdit *editor);
+    bool saveDocumentAs(TFormEdit *editor);
+    // Asks whether to save a document with real changes before it goes. True when it may go.
+    bool mayDiscard(TFormEdit *editor);
+
+    FileDialog OpenDialog1{FileDialog::Mode::Open};
+    FileDialog SaveDialog1{FileDialog::Mode::Save};
+
     // Menu handlers; each ignores its sender.
+    void New1Click(QObject *sender);
+    void Open1Click(QObject *sender);
+    void Save1Click(QObject *sender);
+    void SaveAs1Click(QObject *sender);
+    void Close1Click(QObject *sender);
     void Quit1Click(QObject *sender);
     void Loadoptions1Click(QObject *sender);
     void Saveoptions1Click(QObject *sender);
@@ -54,6 +77,7 @@ private:
     void bindCommand(const char *actionName, void (TForm1::*handler)(QObject *));
     void bindMdiKeys();
     void placeOuterFrame();
+    bool mayQuit();
 
     std::unique_ptr<Ui::TForm1> ui;
     QLabel *m_panels[3] = {};
@@ -61,7 +85,13 @@ private:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 };
+
+// The local files named by dragged data (a file manager's selection).
+QStringList localFiles(const QMimeData *data);
 
 // Shows the active editor window's Modified flag in panel 1: "Modified" or a single blank.
 void UpdateModifiedIndicator();

@@ -12,16 +12,19 @@
 
 TFormEdit *FormEdit = nullptr;
 
-int runOstrel()
+int runOstrel(const QStringList &files)
 {
     std::unique_ptr<TForm1> mainWindow;
     try {
         mainWindow = std::make_unique<TForm1>(); // reads the settings file
-        FormEdit = new TFormEdit(mainWindow.get());
+        if (files.isEmpty())
+            FormEdit = new TFormEdit(mainWindow.get());
         // Both hidden until asked for; they live as long as the main window.
         FormOption = new TFormOption(mainWindow.get()); // fills its fields from the commands
         FormAbout = new TFormAbout(mainWindow.get());
         mainWindow->show();
+        // Opened once the main window shows, so that an unreadable file is reported over it.
+        mainWindow->openFiles(files);
         QApplication::exec();
     } catch (const Exception &error) {
         showException(error);

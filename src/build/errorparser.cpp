@@ -1,0 +1,164 @@
+#include "build/errorparser.h"
+
+#include <QRegularExpression>
+
+namespace {
+// Line and column numbers beyond this are not positions in any source file.
+constexpr qsizetype MaxPositionDigits = 9;
+
+// The number written in digits, or -1 when it is too long to be a position.
+int position(QStringView digits)
+{
+    return digits.size() <= MaxPositionDigits ? digits.toInt() : -1;
+}
+
+Severity severityOf(QStringView word)
+{
+    return word.startsWith(u'w', Qt::CaseInsensitive) ? Severity::Warning : Severity::Error;
+}
+
+// A diagnostic, or nothing without a file or with an absurd line number. Some tools report
+// line 0 for a problem of the whole file; it becomes line 1. An absurd column becomes 0, unknown.
+std::optional<Diagnostic> makeDiagnostic(const QString &file, int line, int column,
+                                         Severity severity, const QString &message)
+{
+    if (file.isEmpty() || line < 0)
+        return std::nullopt;
+    return Diagnostic{file, qMax(line, 1), qMax(column, 0), severity, message.trimmed()};
+}
+
+std::optional<Diagnostic> makeDiagnostic(const QRegularExpressionMatch &match)
+{
+    return makeDiagnostic(match.captured(u"file"), position(match.capturedView(u"line")),
+                          position(match.capturedView(u"column")),
+                          severityOf(match.capturedView(u"severity")), match.captured(u"message"));
+}
+
+const QString severity = QStringLiteral(R"((?<severity>(?i:fatal error|fatal|error|warning)))");
+
+// cc65, ca65: "game.c(12): Error: ...", also with a Windows path that holds blanks.
+const QRegularExpression parenthesisFormat(QStringLiteral(R"(^(?<file>.+?)\((?<line>\d+)\): )")
+                                           + severity + QStringLiteral(R"(: (?<message>.*)$)"));
+
+// gcc, clang and newer cc65: "game.c:12:5: error: ..." or "game.c:12: Error: ...".
+const QRegularExpression colonFormat(QStringLiteral(R"(^(?<file>.+?):(?<line>\d+)(?::(?<column>\d+))?: )")
+                                     + severity + QStringLiteral(R"(: (?<message>.*)$)"));
+
+// ld65: "Unresolved external 'foo' referenced in:", then one indented "  game.c(12)" per use.
+const QRegularExpression unresolvedExternal(
+    QStringLiteral(R"(^\s*(?<message>Unresolved external '.*') referenced in:\s*$)"));
+const QRegularExpression referenceLocation(QStringLiteral(R"(^\s+(?<file>.+)\((?<line>\d+)\)\s*$)"));
+
+// The PC Engine C compiler: ";error: game.c(12)", the source line and a caret, each after ';',
+// then ";****** undefined symbol ******". Older versions write "; ERROR: game.c(12)".
+const QRegularExpression compilerBlockStart(QStringLiteral(
+    R"(^;\s*(?<severity>(?i:error|warning))\s*:\s*(?<file>.+)\((?<line>\d+)\)\s*$)"));
+
+// The PC Engine assembler: a header names the file that the listing lines below come from.
+const QRegularExpression assemblerFileHeader(
+    QStringLiteral(R"re(^#\[\d+\]\s+"(?<file>.*)"\s*$)re"));
+// A listing line: the source line number right-aligned in the first five columns.
+const QRegularExpression assemblerListingLine(
+    QStringLiteral(R"(^(?<line> {4}\d| {3}\d{2}| {2}\d{3}| \d{4}|\d{5})(?: |$))"));
+// Below a listing line, indented: "       Error: Unknown instruction!".
+const QRegularExpression assemblerError(
+    QStringLiteral(R"(^\s+(?<severity>Error|Warning): (?<message>.*)$)"));
+
+// The message of ";****** undefined symbol ******", or empty when the line is no such message.
+QString starredMessage(QStringView line)
+{
+    const QStringView body = line.sliced(1).trimmed();
+    if (!body.startsWith(u'*') || !body.endsWith(u'*'))
+        return QString();
+    qsizetype begin = 0;
+    qsizetype end = body.size();
+    while (begin < end && body[begin] == u'*')
+        ++begin;
+    while (end > begin && body[end - 1] == u'*')
+        --end;
+    return body.sliced(begin, end - begin).trimmed().toString();
+}
+} // namespace
+
+std::optional<Diagnostic> ErrorLineParser::parseLine(const QString &line)
+{
+    QStringView text(line);
+    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
+        text.chop(1);
+
+    bool consumed = false;
+    std::optional<Diagnostic> diagnostic = continueMultiLine(text, consumed);
+    if (consumed)
+        return diagnostic;
+
+    m_unresolvedExternal.clear();
+    m_compilerBlock.reset();
+    m_assemblerLine = 0;
+    return startOrParseSingle(text);
+}
+
+// Reads a line that may continue an error begun on earlier lines; sets consumed when it does.
+std::optional<Diagnostic> ErrorLineParser::continueMultiLine(QStringView line, bool &consumed)
+{
+    if (!m_unresolvedExternal.isEmpty()) {
+        const QRegularExpressionMatch match = referenceLocation.match(line);
+        if (match.hasMatch()) {
+            consumed = true;
+            return makeDiagnostic(match.captured(u"file"), position(match.capturedView(u"line")),
+                                  0, Severity::Error, m_unresolvedExternal);
+        }
+    }
+    if (m_compilerBlock && line.startsWith(u';') && !compilerBlockStart.match(line).hasMatch()) {
+        consumed = true;
+        const QString message = starredMessage(line);
+        if (message.isEmpty())
+            return std::nullopt;
+        Diagnostic diagnostic = *m_compilerBlock;
+        diagnostic.message = message;
+        m_compilerBlock.reset();
+        return diagnostic;
+    }
+    if (m_assemblerLine > 0) {
+        const QRegularExpressionMatch match = assemblerError.match(line);
+        if (match.hasMatch()) {
+            consumed = true; // several errors may follow one listing line
+            return makeDiagnostic(m_assemblerFile, m_assemblerLine, 0,
+                                  severityOf(match.capturedView(u"severity")),
+                                  match.captured(u"message"));
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Diagnostic> ErrorLineParser::startOrParseSingle(QStringView line)
+{
+    QRegularExpressionMatch match = unresolvedExternal.match(line);
+    if (match.hasMatch()) {
+        m_unresolvedExternal = match.captured(u"message");
+        return std::nullopt;
+    }
+    match = compilerBlockStart.match(line);
+    if (match.hasMatch()) {
+        m_compilerBlock = makeDiagnostic(match.captured(u"file"),
+                                         position(match.capturedView(u"line")), 0,
+                                         severityOf(match.capturedView(u"severity")), QString());
+        return std::nullopt;
+    }
+    match = assemblerFileHeader.match(line);
+    if (match.hasMatch()) {
+        m_assemblerFile = match.captured(u"file");
+        return std::nullopt;
+    }
+    match = assemblerListingLine.match(line);
+    if (match.hasMatch()) {
+        m_assemblerLine = qMax(position(match.capturedView(u"line").trimmed()), 1);
+        return std::nullopt;
+    }
+    match = parenthesisFormat.match(line);
+    if (match.hasMatch())
+        return makeDiagnostic(match);
+    match = colonFormat.match(line);
+    if (match.hasMatch())
+        return makeDiagnostic(match);
+    return std::nullopt;
+}

@@ -1,0 +1,39 @@
+#include "build/filenames.h"
+
+namespace {
+// Index of the '.' that starts the extension, or -1 when the last path component has none.
+qsizetype extensionDot(const QString &name)
+{
+    const qsizetype lastSeparator = qMax(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > lastSeparator ? dot : -1;
+}
+
+QChar asciiUpper(QChar c)
+{
+    return c >= u'a' && c <= u'z' ? QChar(c.unicode() - u'a' + u'A') : c;
+}
+} // namespace
+
+bool HasExtension(const QString &name, const QString &ext)
+{
+    const qsizetype dot = extensionDot(name);
+    if (dot < 0)
+        return false;
+    const QStringView extension = QStringView(name).sliced(dot + 1);
+    if (extension.size() != ext.size())
+        return false;
+    for (qsizetype i = 0; i < ext.size(); ++i) {
+        if (asciiUpper(extension[i]) != asciiUpper(ext[i]))
+            return false;
+    }
+    return true;
+}
+
+QString RomImageName(const QString &caption)
+{
+    if (HasExtension(caption, QStringLiteral("pce")))
+        return caption;
+    const qsizetype dot = extensionDot(caption);
+    return (dot < 0 ? caption : caption.left(dot)) + QStringLiteral(".pce");
+}

@@ -12,7 +12,25 @@
 #include <QtTest>
 #include <memory>
 
+static void initResources()
+{
+    Q_INIT_RESOURCE(ostrel);
+}
+
 namespace {
+// A picture that loaded draws something; a missing one renders fully transparent.
+bool drawsSomething(const QIcon &icon, QSize size)
+{
+    const QImage image = icon.pixmap(size).toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 QPushButton *closeButton()
 {
     return FormAbout->findChild<QPushButton *>("BitBtn1");
@@ -38,6 +56,7 @@ class TestAbout : public QObject
 private slots:
     void initTestCase()
     {
+        initResources();
         // Quitting only hides the main window here; the test goes on.
         QApplication::setQuitOnLastWindowClosed(false);
     }
@@ -114,6 +133,7 @@ private slots:
         QCOMPARE(closeButton()->text(), QStringLiteral("&Fermer"));
         QCOMPARE(closeButton()->geometry(), QRect(136, 224, 73, 33));
         QVERIFY(!closeButton()->isDefault());
+        QVERIFY(drawsSomething(closeButton()->icon(), closeButton()->iconSize()));
         QLabel *sentence = FormAbout->findChild<QLabel *>("Label1");
         QVERIFY(sentence->text().contains("C compiler") && sentence->text().contains("documentation"));
         for (QWidget *child : FormAbout->findChildren<QWidget *>()) {

@@ -16,7 +16,25 @@
 #include <QtTest>
 #include <memory>
 
+static void initResources()
+{
+    Q_INIT_RESOURCE(ostrel);
+}
+
 namespace {
+// A picture that loaded draws something; a missing one renders fully transparent.
+bool drawsSomething(const QIcon &icon, QSize size)
+{
+    const QImage image = icon.pixmap(size).toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 const QStringList fieldNames = {"EditCc", "EditAs", "EditEmu0", "EditEmu1", "EditEmu2", "EditEmu3", "EditEmu4"};
 
 // Commands in field order; blanks and empty ones must survive every round trip.
@@ -74,6 +92,8 @@ class TestOptions : public QObject
     void openPreferences() { m_main->findChild<QAction *>("Preferences1")->trigger(); }
 
 private slots:
+    void initTestCase() { initResources(); }
+
     void init()
     {
         QFile::remove(SettingsFileName());
@@ -133,8 +153,10 @@ private slots:
             QCOMPARE(label->buddy()->y(), label->y());
         } else {
             QCOMPARE(widget->geometry(), box);
-            if (auto *button = qobject_cast<QPushButton *>(widget))
+            if (auto *button = qobject_cast<QPushButton *>(widget)) {
                 QCOMPARE(button->text(), text);
+                QVERIFY(drawsSomething(button->icon(), button->iconSize()));
+            }
         }
     }
 

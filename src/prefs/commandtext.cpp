@@ -1,5 +1,7 @@
 #include "prefs/commandtext.h"
 
+#include "build/commandline.h"
+
 #include <algorithm>
 
 namespace {
@@ -18,11 +20,11 @@ bool isBlank(QChar c)
 
 QString quotedForShell(const QString &path)
 {
+    // A plain path stays as readable as if typed; anything else is quoted the way file names
+    // handed to the tools are.
     if (!path.isEmpty() && std::all_of(path.begin(), path.end(), isLiteralForShell))
         return path;
-    QString quoted = path;
-    quoted.replace(QLatin1String("'"), QLatin1String("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    return quoteForInterpreter(path);
 }
 
 QString commandProgram(const QString &command)

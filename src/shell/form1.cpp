@@ -117,6 +117,14 @@ void TForm1::bindCommands()
     bindCommand("Quit1", &TForm1::Quit1Click);
     bindCommand("Saveoptions1", &TForm1::Saveoptions1Click);
     bindCommand("Loadoptions1", &TForm1::Loadoptions1Click);
+    bindCommand("Preferences1", &TForm1::Preferences1Click);
+    bindCommand("Cut1", &TForm1::Cut1Click);
+    bindCommand("Copy1", &TForm1::Copy1Click);
+    bindCommand("Paste1", &TForm1::Paste1Click);
+    bindCommand("Clear1", &TForm1::Clear1Click);
+    bindCommand("Tile1", &TForm1::Tile1Click);
+    bindCommand("Cascade1", &TForm1::Cascade1Click);
+    bindCommand("About1", &TForm1::About1Click);
     bindCommand("Smartcompile1", &TForm1::Smartcompile1Click);
     bindCommand("Compileasm1", &TForm1::Compileasm1Click);
     bindCommand("CompileC1", &TForm1::CompileC1Click);

@@ -64,6 +64,14 @@ public:
     void Quit1Click(QObject *sender);
     void Loadoptions1Click(QObject *sender);
     void Saveoptions1Click(QObject *sender);
+    void Preferences1Click(QObject *sender);
+    void Cut1Click(QObject *sender);
+    void Copy1Click(QObject *sender);
+    void Paste1Click(QObject *sender);
+    void Clear1Click(QObject *sender);
+    void Tile1Click(QObject *sender);
+    void Cascade1Click(QObject *sender);
+    void About1Click(QObject *sender);
 
     // Compile and run commands (src/build/buildcommands.cpp)
     void Smartcompile1Click(QObject *sender);

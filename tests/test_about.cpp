@@ -1,6 +1,7 @@
 // The About box, and modal windows keeping the main window's shortcuts away.
 #include "editing/formedit.h"
 #include "modalanswer.h"
+#include "pictures.h"
 #include "prefs/formoption.h"
 #include "shell/form1.h"
 #include "shell/formabout.h"
@@ -12,24 +13,7 @@
 #include <QtTest>
 #include <memory>
 
-static void initResources()
-{
-    Q_INIT_RESOURCE(ostrel);
-}
-
 namespace {
-// A picture that loaded draws something; a missing one renders fully transparent.
-bool drawsSomething(const QIcon &icon, QSize size)
-{
-    const QImage image = icon.pixmap(size).toImage();
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(image.pixel(x, y)) > 0)
-                return true;
-        }
-    }
-    return false;
-}
 
 QPushButton *closeButton()
 {
@@ -56,7 +40,7 @@ class TestAbout : public QObject
 private slots:
     void initTestCase()
     {
-        initResources();
+        loadPictures();
         // Quitting only hides the main window here; the test goes on.
         QApplication::setQuitOnLastWindowClosed(false);
     }

@@ -1,5 +1,6 @@
 // The options dialog: its life cycle, its layout, and its Browse buttons.
 #include "modalanswer.h"
+#include "pictures.h"
 #include "prefs/commandtext.h"
 #include "prefs/formoption.h"
 #include "prefs/settingsfile.h"
@@ -16,24 +17,7 @@
 #include <QtTest>
 #include <memory>
 
-static void initResources()
-{
-    Q_INIT_RESOURCE(ostrel);
-}
-
 namespace {
-// A picture that loaded draws something; a missing one renders fully transparent.
-bool drawsSomething(const QIcon &icon, QSize size)
-{
-    const QImage image = icon.pixmap(size).toImage();
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(image.pixel(x, y)) > 0)
-                return true;
-        }
-    }
-    return false;
-}
 
 const QStringList fieldNames = {"EditCc", "EditAs", "EditEmu0", "EditEmu1", "EditEmu2", "EditEmu3", "EditEmu4"};
 
@@ -92,7 +76,7 @@ class TestOptions : public QObject
     void openPreferences() { m_main->findChild<QAction *>("Preferences1")->trigger(); }
 
 private slots:
-    void initTestCase() { initResources(); }
+    void initTestCase() { loadPictures(); }
 
     void init()
     {

@@ -107,6 +107,9 @@ void TForm1::bindCommands()
     bindCommand("Quit1", &TForm1::Quit1Click);
     bindCommand("Saveoptions1", &TForm1::Saveoptions1Click);
     bindCommand("Loadoptions1", &TForm1::Loadoptions1Click);
+    bindCommand("Find1", &TForm1::Find1Click);
+    bindCommand("Replace1", &TForm1::Replace1Click);
+    bindCommand("Gotoline1", &TForm1::Gotoline1Click);
 }
 
 void TForm1::bindMdiKeys()

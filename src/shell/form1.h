@@ -61,6 +61,9 @@ public:
     void Quit1Click(QObject *sender);
     void Loadoptions1Click(QObject *sender);
     void Saveoptions1Click(QObject *sender);
+    void Find1Click(QObject *sender);
+    void Replace1Click(QObject *sender);
+    void Gotoline1Click(QObject *sender);
 
 private:
     void buildStatusLine();

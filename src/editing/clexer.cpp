@@ -35,20 +35,14 @@ void CLexer::setColours(const HighlightColours &colours)
     setDefaultPaper(colours.paper);
     setPaper(colours.paper);
     setColor(colours.text);
-    const std::pair<QColor, std::initializer_list<int>> roles[] = {
-        {colours.comment, {Comment, CommentLine, CommentDoc, CommentLineDoc, CommentDocKeyword,
-                           CommentDocKeywordError, PreProcessorComment, PreProcessorCommentLineDoc,
-                           TaskMarker}},
-        {colours.keyword, {Keyword}},
-        {colours.preprocessor, {PreProcessor}},
-        {colours.string, {DoubleQuotedString, SingleQuotedString, UnclosedString, RawString,
-                          EscapeSequence}},
-        {colours.number, {Number}},
-    };
-    for (const auto &[colour, styles] : roles) {
-        for (const int style : styles)
-            setColor(colour, style);
-    }
+    for (const int style : {Comment, CommentLine, CommentDoc, CommentLineDoc, CommentDocKeyword,
+                            CommentDocKeywordError, PreProcessorComment, PreProcessorCommentLineDoc, TaskMarker})
+        setColor(colours.comment, style);
+    for (const int style : {DoubleQuotedString, SingleQuotedString, UnclosedString, RawString, EscapeSequence})
+        setColor(colours.string, style);
+    setColor(colours.keyword, Keyword);
+    setColor(colours.preprocessor, PreProcessor);
+    setColor(colours.number, Number);
     for (int style = 0; style < inactive; ++style) {
         if (!description(style).isEmpty())
             setColor(colours.inactive, style | inactive);

@@ -57,6 +57,10 @@ void setHighlighting(QsciScintilla *text, SourceLanguage language)
     for (int style = QsciScintilla::STYLE_DEFAULT; style <= QsciScintilla::STYLE_LASTPREDEFINED; ++style)
         setStyleFont(*text, style);
 
+    // A jump far into a big file shows the text at once and colours what comes before it in
+    // the background, instead of holding the keyboard while a whole file is coloured.
+    text->SendScintilla(QsciScintilla::SCI_SETIDLESTYLING,
+                        static_cast<unsigned long>(QsciScintilla::SC_IDLESTYLING_TOVISIBLE));
     text->setCaretForegroundColor(colours.text);
     text->setCaretLineVisible(true);
     text->setCaretLineBackgroundColor(colours.currentLine);

@@ -149,7 +149,11 @@ void EditorTest::textControlSettings()
     QCOMPARE(text->wrapMode(), QsciScintilla::WrapNone);
     const QFontMetrics metrics(text->font());
     QCOMPARE(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
-    QCOMPARE(text->font().pointSizeF() * 96 / 72, 13.0);
+    // The text control draws with its default style's font, whose size it keeps in points.
+    const double points = text->SendScintilla(QsciScintilla::SCI_STYLEGETSIZEFRACTIONAL,
+                                              QsciScintilla::STYLE_DEFAULT)
+        / double(QsciScintilla::SC_FONT_SIZE_MULTIPLIER);
+    QCOMPARE(qRound(points * text->logicalDpiY() / 72), 13);
     QCOMPARE(text->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
 

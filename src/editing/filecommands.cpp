@@ -24,8 +24,11 @@ void TForm1::New1Click(QObject *)
 TFormEdit *TForm1::openFile(const QString &fileName)
 {
     auto *editor = new TFormEdit(this);
-    editor->loadText(fileName);
+    const QByteArray bytes = readWholeFile(fileName);
+    // The caption chooses the highlighting. Chosen while the text is still empty, it colours
+    // only what comes into view; chosen afterwards, it would colour the whole file at once.
     editor->setCaption(fileName);
+    editor->setTextBytes(bytes);
     editor->Untitled = false;
     return editor;
 }

@@ -1,5 +1,10 @@
 #include "editing/formedit.h"
 
+#include "editing/findbar.h"
+#include "editing/gotolinebar.h"
+#include "editing/highlighting.h"
+#include "editing/linenumbermargin.h"
+#include "editing/textfont.h"
 #include "platform/filestore.h"
 #include "platform/textencoding.h"
 #include "shell/form1.h"
@@ -7,7 +12,6 @@
 
 #include <QCloseEvent>
 #include <QDropEvent>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,14 +20,6 @@
 
 namespace {
 const QString newFileCaption = QStringLiteral("New File");
-
-QFont editorFont()
-{
-    // 13 pixels high at 96 dots per inch; given in points, which is what the text control reads.
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(13 * 72.0 / 96);
-    return font;
-}
 
 QsciScintilla::EolMode eolModeFor(LineEnd lineEnd)
 {
@@ -42,6 +38,10 @@ TFormEdit::TFormEdit(TForm1 *owner)
     ui->setupUi(this);
     RichEdit1 = ui->RichEdit1;
     setUpTextControl();
+    m_findBar = new FindBar(RichEdit1, this);
+    m_goToLineBar = new GoToLineBar(RichEdit1, this);
+    ui->ClientLayout->addWidget(m_findBar);
+    ui->ClientLayout->addWidget(m_goToLineBar);
 
     QMdiArea *area = owner->mdiArea();
     QMdiSubWindow *window = area->addSubWindow(this);
@@ -70,6 +70,10 @@ void TFormEdit::setUpTextControl()
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     RichEdit1->setMarginWidth(1, 0);
+    RichEdit1->setAutoIndent(true);
+    m_lineNumbers = new LineNumberMargin(RichEdit1);
+    setHighlighting(RichEdit1, m_language);
+    m_lineNumbers->refit();
     // The menu owns Ctrl+A (About) and the clipboard keys; the text control must not claim them.
     for (const QKeyCombination combination : {Qt::CTRL | Qt::Key_A, Qt::CTRL | Qt::Key_X,
                                               Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_V}) {
@@ -95,6 +99,12 @@ void TFormEdit::setCaption(const QString &caption)
     m_caption = caption;
     // "[*]" in a window title is Qt's modification placeholder; doubled it shows as itself.
     setWindowTitle(QString(caption).replace(QLatin1String("[*]"), QLatin1String("[*][*]")));
+    const SourceLanguage language = languageOfFile(caption);
+    if (language != m_language) {
+        m_language = language;
+        setHighlighting(RichEdit1, language);
+        m_lineNumbers->refit();
+    }
 }
 
 void TFormEdit::loadText(const QString &fileName)

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "editing/sourcelanguage.h"
+
 #include <QWidget>
 #include <memory>
 
+class FindBar;
+class GoToLineBar;
+class LineNumberMargin;
 class QMdiSubWindow;
 class QsciScintilla;
 class TForm1;
@@ -24,6 +29,7 @@ public:
     bool Untitled = true;  // no file name yet
 
     QString Caption() const;
+    // Also chooses the highlighting by the caption's extension.
     void setCaption(const QString &caption);
 
     // Replaces the whole text with a file's contents, caret at the start. Throws
@@ -41,6 +47,10 @@ public:
 
     QMdiSubWindow *subWindow() const;
 
+    // The bars under the text; hidden until Find, Replace or Go to line opens them.
+    FindBar *findBar() const { return m_findBar; }
+    GoToLineBar *goToLineBar() const { return m_goToLineBar; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -54,4 +64,8 @@ private:
     std::unique_ptr<Ui::TFormEdit> ui;
     TForm1 *m_owner;
     QString m_caption;
+    SourceLanguage m_language = SourceLanguage::None;
+    LineNumberMargin *m_lineNumbers = nullptr;
+    FindBar *m_findBar = nullptr;
+    GoToLineBar *m_goToLineBar = nullptr;
 };

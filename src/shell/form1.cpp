@@ -135,6 +135,9 @@ void TForm1::bindCommands()
     bindCommand("Runwithemu21", &TForm1::Runwithemu21Click);
     bindCommand("Runwithemu31", &TForm1::Runwithemu31Click);
     bindCommand("Runwithemu41", &TForm1::Runwithemu41Click);
+    bindCommand("Find1", &TForm1::Find1Click);
+    bindCommand("Replace1", &TForm1::Replace1Click);
+    bindCommand("Gotoline1", &TForm1::Gotoline1Click);
 }
 
 void TForm1::bindMdiKeys()

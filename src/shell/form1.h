@@ -85,6 +85,9 @@ public:
     void RunWithEmu(int index, const QString &caption);
     void NextError1Click(QObject *sender);
     void PreviousError1Click(QObject *sender);
+    void Find1Click(QObject *sender);
+    void Replace1Click(QObject *sender);
+    void Gotoline1Click(QObject *sender);
 
 private:
     void buildStatusLine();

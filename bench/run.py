@@ -29,6 +29,8 @@ OSTREL = BUILD / "src" / "ostrel"
 # Ostrel reads its tool commands from the settings file beside its executable.
 OSTREL_SETTINGS = OSTREL.with_suffix(".ini")
 
+PARTS = ["start", "open", "typing", "tool"]
+
 PACKAGES = ["cmake", "ninja-build", "g++", "qt6-base-dev", "libqscintilla2-qt6-dev", "libqt6svg6",
             "libxcb1-dev", "libxcb-xtest0-dev", "xvfb"]
 
@@ -211,25 +213,26 @@ def probe(program, files, display, *flags, timeout=120):
 # Figures: each run_* function measures one repetition of every program, in a fixed order
 
 class Results:
-    """Samples per (figure, program), in the order of the repetitions, and notes for the table."""
+    """Samples per (figure, program) and repetition, and notes for the table."""
 
     def __init__(self):
         self.samples = {}
         self.notes = {}
         self.failures = []
+        self.repetition = 0  # set by the main loop; pairs the values measured side by side
 
     def add(self, figure, program, value):
-        self.samples.setdefault((figure, program), []).append(value)
+        self.samples.setdefault((figure, program), {})[self.repetition] = value
 
     def get(self, figure, program):
-        return self.samples.get((figure, program), [])
+        return self.samples.get((figure, program), {})
 
     def fail(self, figure, program, reason):
         self.failures.append((figure, program, reason))
         self.notes.setdefault((figure, program), "failed: " + reason)
 
 
-def measure_start_and_open(results, subjects, files, display):
+def measure_start(results, subjects, display):
     for program in subjects:
         try:
             idle = probe(program, [], display, "--settle")
@@ -237,6 +240,9 @@ def measure_start_and_open(results, subjects, files, display):
             results.add("rss_idle", program.key, idle["rss_kb"] / 1024)
         except (RunFailed, subprocess.TimeoutExpired) as error:
             results.fail("startup", program.key, str(error))
+
+
+def measure_open(results, subjects, files, display):
     for program in subjects:
         try:
             results.add("open_small", program.key, probe(program, [files["small"]], display)["answered_ms"])
@@ -299,13 +305,13 @@ def measure_tool_output(results, ostrel, files, sizes, display):
 # The table
 
 def median(values):
-    return statistics.median(values) if values else None
+    return statistics.median(values.values()) if values else None
 
 
 def paired_ratio(results, figure, key, reference):
-    """Median of the per-repetition ratios: each pair was measured side by side."""
+    """Median of the repetitions' ratios: each pair was measured side by side."""
     a, b = results.get(figure, key), results.get(figure, reference)
-    ratios = [x / y for x, y in zip(a, b) if y > 0]
+    ratios = [a[run] / b[run] for run in a.keys() & b.keys() if b[run] > 0]
     return statistics.median(ratios) if ratios else None
 
 
@@ -361,6 +367,8 @@ def table(results, smoke, sizes):
         if smoke:
             title = title.replace("10,000", f"{sizes.small_lines:,}").replace("500,000", f"{sizes.big_lines:,}")
             title = title.replace("100,000", f"{sizes.tool_lines:,}").replace("20 MB", f"{sizes.tool_bytes:,} bytes")
+        if not results.get(figure, "ostrel") and (figure, "ostrel") not in results.notes:
+            continue  # not measured in this run
         ours = median(results.get(figure, "ostrel"))
         ours_text = fmt(ours, unit)
         if (figure, "ostrel") in results.notes:
@@ -413,7 +421,11 @@ def main():
     parser.add_argument("--runs", type=int, default=7, help="repetitions of every figure (default 7)")
     parser.add_argument("--no-build", action="store_true", help="use the programs already built in build-bench/")
     parser.add_argument("--no-install", action="store_true", help="do not install missing Debian packages")
+    parser.add_argument("--only", action="append", choices=PARTS,
+                        help="measure only these parts (start: figures 1 and 5a; open: 2 and 5b; typing: 3; "
+                             "tool: 4); may be repeated")
     args = parser.parse_args()
+    parts = args.only or PARTS
     runs = 1 if args.smoke else args.runs
     if not args.smoke and runs < 7:
         print(f"note: {runs} runs; the table's medians are meant to come from at least 7", file=sys.stderr)
@@ -439,12 +451,18 @@ def main():
             "big": write_c_file(folder / "big.c", sizes.big_lines),
             "tool_source": write_c_file(folder / "game.c", 20),
         }
-        with_output_pane = has_output_pane(x.display)
+        with_output_pane = "tool" in parts and has_output_pane(x.display)
         for run in range(1, runs + 1):
-            print(f"Run {run} of {runs}: start-up and opening ...", flush=True)
-            measure_start_and_open(results, subjects, files, x.display)
-            print(f"Run {run} of {runs}: typing ...", flush=True)
-            measure_typing(results, files, sizes.keys, x.display)
+            results.repetition = run
+            if "start" in parts:
+                print(f"Run {run} of {runs}: start-up ...", flush=True)
+                measure_start(results, subjects, x.display)
+            if "open" in parts:
+                print(f"Run {run} of {runs}: opening files ...", flush=True)
+                measure_open(results, subjects, files, x.display)
+            if "typing" in parts:
+                print(f"Run {run} of {runs}: typing ...", flush=True)
+                measure_typing(results, files, sizes.keys, x.display)
             if with_output_pane:
                 print(f"Run {run} of {runs}: tool output ...", flush=True)
                 measure_tool_output(results, everyone[0], files, sizes, x.display)
@@ -460,7 +478,7 @@ def main():
     print()
     for program in skipped:
         print(f"- {program.label} is not installed: skipped.")
-    if not with_output_pane:
+    if "tool" in parts and not with_output_pane:
         print("- Figure 4 skipped: this Ostrel has no Output pane yet, so the compile command shows no tool output.")
     for figure, key, reason in results.failures:
         print(f"- {LABELS.get(key, key)}, figure {figure}: {reason}")

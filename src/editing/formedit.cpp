@@ -19,8 +19,9 @@ const QString newFileCaption = QStringLiteral("New File");
 
 QFont editorFont()
 {
+    // 13 pixels high at 96 dots per inch; given in points, which is what the text control reads.
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(13);
+    font.setPointSizeF(13 * 72.0 / 96);
     return font;
 }
 

@@ -14,6 +14,7 @@ import datetime
 import os
 import platform
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -416,6 +417,8 @@ def machine_facts():
 # ---------------------------------------------------------------------------------------------
 
 def main():
+    # Ended from outside, the bench still stops its X server and removes its files.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--smoke", action="store_true", help="one short pass on small files; asserts no target")
     parser.add_argument("--runs", type=int, default=7, help="repetitions of every figure (default 7)")

@@ -90,8 +90,9 @@ void addEditorWindow(QMainWindow *window, QWidget *editor)
 
 QFont floorFont()
 {
+    // In points, as QScintilla reads only point sizes: 13 px at 96 dpi, Xvfb's resolution.
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(13);
+    font.setPointSizeF(13 * 72.0 / 96);
     return font;
 }
 

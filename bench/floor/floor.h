@@ -14,7 +14,7 @@ class QWidget;
 QMainWindow *makeBareWindow();
 // Puts the editor into a new MDI child window of the bare window, shown and with the focus.
 void addEditorWindow(QMainWindow *window, QWidget *editor);
-// The system's fixed-pitch font at 13 px, as Ostrel's editor uses.
+// The system's fixed-pitch font 13 px high, as Ostrel's editor uses.
 QFont floorFont();
 // The file's bytes; empty when it cannot be read.
 QByteArray readFloorFile(const QString &fileName);

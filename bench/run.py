@@ -237,7 +237,7 @@ def measure_start(results, subjects, display):
     for program in subjects:
         try:
             idle = probe(program, [], display, "--settle")
-            results.add("startup", program.key, idle["answered_ms"])
+            results.add("startup", program.key, idle["responsive_ms"])
             results.add("rss_idle", program.key, idle["rss_kb"] / 1024)
         except (RunFailed, subprocess.TimeoutExpired) as error:
             results.fail("startup", program.key, str(error))
@@ -246,13 +246,14 @@ def measure_start(results, subjects, display):
 def measure_open(results, subjects, files, display):
     for program in subjects:
         try:
-            results.add("open_small", program.key, probe(program, [files["small"]], display)["answered_ms"])
+            small = probe(program, [files["small"]], display, "--settle")
+            results.add("open_small", program.key, small["responsive_ms"])
         except (RunFailed, subprocess.TimeoutExpired) as error:
             results.fail("open_small", program.key, str(error))
     for program in subjects:
         try:
             big = probe(program, [files["big"]], display, "--settle")
-            results.add("open_big", program.key, big["answered_ms"])
+            results.add("open_big", program.key, big["responsive_ms"])
             if big["settled_ms"] >= 0:
                 results.add("settle_big", program.key, big["settled_ms"])
             results.add("rss_big", program.key, big["rss_kb"] / 1024)

@@ -7,9 +7,10 @@
 //   ostrel-bench-probe [--settle] [--tool-run] [--timeout SECONDS] -- PROGRAM ARGS...
 //   ostrel-bench-probe --wall -- PROGRAM ARGS...
 //
-// Prints key=value lines: answered_ms (exec to answering); with --settle, settled_ms (when the
-// program stopped using the processor), rss_kb and hwm_kb from /proc; with --tool-run, run_ms
-// and worst_ping_ms (see runTool); with --wall, wall_ms of a program without a window.
+// Prints key=value lines: answered_ms (exec to answering); with --settle, responsive_ms (see
+// waitUntilSettled), settled_ms (when the program stopped using the processor), rss_kb and hwm_kb
+// from /proc; with --tool-run, run_ms and worst_ping_ms (see runTool); with --wall, wall_ms of a
+// program without a window.
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -392,31 +393,103 @@ void waitUntilAnswering(Session &session)
     std::printf("answered_ms=%.3f\n", millisecondsBetween(session.start, Clock::now()));
 }
 
-// Waits until the program has used less than 2% of a processor for 300 ms, then reads its memory.
-void waitUntilSettled(const Session &session)
+// Pings the program every 20 ms, one ping at a time, and keeps the longest wait for a reply and
+// when the last slow reply (over 100 ms) came.
+class PingMonitor
 {
-    constexpr int sampleMs = 50;
-    constexpr int windowSamples = 6;
-    constexpr double quietCpuMs = sampleMs * windowSamples * 0.02;
-    std::vector<std::pair<Clock::time_point, double>> samples;
-    for (;;) {
-        const std::optional<double> cpu = cpuMilliseconds(session.pid);
-        if (!cpu)
-            fail("cannot read the program's processor time");
-        samples.emplace_back(Clock::now(), *cpu);
-        if (samples.size() > windowSamples) {
-            const auto &first = samples[samples.size() - 1 - windowSamples];
-            if (samples.back().second - first.second <= quietCpuMs) {
-                std::printf("settled_ms=%.3f\n", millisecondsBetween(session.start, first.first));
-                break;
-            }
-        }
-        if (Clock::now() > session.deadline) {
-            std::printf("settled_ms=-1\n");
-            break;
-        }
-        usleep(sampleMs * 1000);
+public:
+    explicit PingMonitor(Session &session) : m_session(session), m_lastSlowReply(Clock::now()) {}
+
+    void sendIfDue(Clock::time_point now)
+    {
+        if (m_waiting || now < m_nextPing)
+            return;
+        m_waiting = true;
+        m_serial = m_session.nextSerial++;
+        m_sentAt = now;
+        m_session.x.sendPing(m_session.window, m_serial);
     }
+
+    // When the next ping is due; far away while one is outstanding.
+    Clock::time_point nextDue() const { return m_waiting ? Clock::time_point::max() : m_nextPing; }
+
+    void handle(const xcb_generic_event_t *event, Clock::time_point arrived)
+    {
+        if (!m_waiting || m_session.x.pingReply(event) != m_serial)
+            return;
+        const double waitedMs = millisecondsBetween(m_sentAt, arrived);
+        m_worstMs = std::max(m_worstMs, waitedMs);
+        if (waitedMs > slowMs)
+            m_lastSlowReply = arrived;
+        m_waiting = false;
+        m_nextPing = arrived + std::chrono::milliseconds(20);
+    }
+
+    // The longest wait, counting a ping still unanswered at `now`.
+    double worstMs(Clock::time_point now) const
+    {
+        return m_waiting ? std::max(m_worstMs, millisecondsBetween(m_sentAt, now)) : m_worstMs;
+    }
+
+    bool isWaitingLong(Clock::time_point now) const
+    {
+        return m_waiting && millisecondsBetween(m_sentAt, now) > slowMs;
+    }
+
+    Clock::time_point lastSlowReply() const { return m_lastSlowReply; }
+
+private:
+    static constexpr double slowMs = 100;
+    Session &m_session;
+    Clock::time_point m_nextPing;
+    bool m_waiting = false; // for the reply to the ping sent last
+    uint32_t m_serial = 0;
+    Clock::time_point m_sentAt;
+    double m_worstMs = 0;
+    Clock::time_point m_lastSlowReply;
+};
+
+// Waits until the program has used less than 2% of a processor for 300 ms, then reads its memory.
+// Meanwhile it keeps pinging: a program may answer at once and then stop answering while it
+// loads the file (FeatherPad does), so it counts as responsive only from the end of the last wait
+// for a reply that took over 100 ms.
+void waitUntilSettled(Session &session)
+{
+    constexpr auto sampleEvery = std::chrono::milliseconds(50);
+    constexpr size_t windowSamples = 6;
+    constexpr double quietCpuMs = 50 * windowSamples * 0.02;
+    PingMonitor pings(session);
+    std::vector<std::pair<Clock::time_point, double>> samples;
+    Clock::time_point nextSample = Clock::now();
+    std::optional<Clock::time_point> settled;
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (now >= nextSample) {
+            const std::optional<double> cpu = cpuMilliseconds(session.pid);
+            if (!cpu)
+                fail("cannot read the program's processor time");
+            samples.emplace_back(now, *cpu);
+            nextSample = now + sampleEvery;
+            if (samples.size() > windowSamples) {
+                const auto &first = samples[samples.size() - 1 - windowSamples];
+                if (samples.back().second - first.second <= quietCpuMs && !pings.isWaitingLong(now)) {
+                    settled = first.first;
+                    break;
+                }
+            }
+            if (now > session.deadline)
+                break;
+        }
+        pings.sendIfDue(now);
+        xcb_generic_event_t *event = session.x.waitForEvent(std::min(nextSample, pings.nextDue()));
+        if (event) {
+            noteMap(session, event);
+            pings.handle(event, Clock::now());
+            std::free(event);
+        }
+    }
+    std::printf("responsive_ms=%.3f\n", std::max(0.0, millisecondsBetween(session.start, pings.lastSlowReply())));
+    std::printf("settled_ms=%.3f\n", settled ? millisecondsBetween(session.start, *settled) : -1.0);
     std::printf("rss_kb=%ld\nhwm_kb=%ld\n", statusKilobytes(session.pid, "VmRSS"), statusKilobytes(session.pid, "VmHWM"));
 }
 
@@ -428,7 +501,7 @@ bool isFocusOnProgram(Session &session)
 
 // F9 compiles the active file. A running tool takes no input, so the end of the run is when the
 // program takes input again: the probe presses Ctrl+Q every 5 ms and stops the clock when the main
-// window closes. Meanwhile it pings every 20 ms and reports the longest wait for a reply.
+// window closes. Meanwhile it pings and reports the longest wait for a reply.
 void runTool(Session &session)
 {
     XProbe &x = session.x;
@@ -446,12 +519,8 @@ void runTool(Session &session)
     xcb_flush(x.connection());
 
     const auto quitEvery = std::chrono::milliseconds(5);
-    const auto pingEvery = std::chrono::milliseconds(20);
     Clock::time_point nextQuit = runStart + quitEvery;
-    Clock::time_point nextPing = runStart;
-    std::optional<std::pair<uint32_t, Clock::time_point>> outstanding;
-    double worstPingMs = 0;
-    int pings = 0;
+    PingMonitor pings(session);
     for (;;) {
         const Clock::time_point now = Clock::now();
         if (now > session.deadline)
@@ -467,35 +536,24 @@ void runTool(Session &session)
             xcb_flush(x.connection());
             nextQuit = now + quitEvery;
         }
-        if (!outstanding && now >= nextPing) {
-            outstanding = std::make_pair(session.nextSerial++, now);
-            x.sendPing(session.window, outstanding->first);
-        }
-        xcb_generic_event_t *event = x.waitForEvent(outstanding ? nextQuit : std::min(nextQuit, nextPing));
+        pings.sendIfDue(now);
+        xcb_generic_event_t *event = x.waitForEvent(std::min(nextQuit, pings.nextDue()));
         if (!event)
             continue;
+        const Clock::time_point arrived = Clock::now();
         noteMap(session, event);
+        pings.handle(event, arrived);
         const uint8_t type = event->response_type & 0x7f;
         bool closed = false;
         if (type == XCB_UNMAP_NOTIFY)
             closed = reinterpret_cast<const xcb_unmap_notify_event_t *>(event)->window == session.window;
         else if (type == XCB_DESTROY_NOTIFY)
             closed = reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->window == session.window;
-        const std::optional<uint32_t> reply = x.pingReply(event);
         std::free(event);
-        const Clock::time_point arrived = Clock::now();
         if (closed) {
-            if (outstanding)
-                worstPingMs = std::max(worstPingMs, millisecondsBetween(outstanding->second, arrived));
-            std::printf("run_ms=%.3f\nworst_ping_ms=%.3f\npings=%d\n", millisecondsBetween(runStart, arrived),
-                        worstPingMs, pings);
+            std::printf("run_ms=%.3f\nworst_ping_ms=%.3f\n", millisecondsBetween(runStart, arrived),
+                        pings.worstMs(arrived));
             return;
-        }
-        if (outstanding && reply == outstanding->first) {
-            worstPingMs = std::max(worstPingMs, millisecondsBetween(outstanding->second, arrived));
-            ++pings;
-            outstanding.reset();
-            nextPing = arrived + pingEvery;
         }
     }
 }

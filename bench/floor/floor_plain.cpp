@@ -1,0 +1,6 @@
+#include "floor/floor.h"
+
+int main(int argc, char **argv)
+{
+    return runFloor(argc, argv, makePlainFloorEditor);
+}

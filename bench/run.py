@@ -1,0 +1,495 @@
+#!/usr/bin/env python3
+"""Ostrel's benchmark suite, in one command: python3 bench/run.py
+
+Builds Ostrel in Release mode together with the bench's own programs (the two bare Qt floors,
+the X-level probe, the in-process typing harness and a fake tool), generates the test files,
+starts a private Xvfb, measures every figure with the runs of all programs interleaved, and
+prints one table of medians and ratios. bench/README.md explains what is measured and how.
+
+--smoke makes one short pass on small files that asserts no target, for CI.
+"""
+
+import argparse
+import datetime
+import os
+import platform
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+BUILD = ROOT / "build-bench"
+PROBE = BUILD / "bench" / "ostrel-bench-probe"
+INPROC = BUILD / "bench" / "ostrel-bench-inproc"
+FAKE_TOOL = BUILD / "bench" / "ostrel-bench-tool"
+OSTREL = BUILD / "src" / "ostrel"
+# Ostrel reads its tool commands from the settings file beside its executable.
+OSTREL_SETTINGS = OSTREL.with_suffix(".ini")
+
+PARTS = ["start", "open", "typing", "tool"]
+
+PACKAGES = ["cmake", "ninja-build", "g++", "qt6-base-dev", "libqscintilla2-qt6-dev", "libqt6svg6",
+            "libxcb1-dev", "libxcb-xtest0-dev", "xvfb"]
+
+
+class Sizes:
+    """How much work each figure does: the full run, or the smoke pass."""
+
+    def __init__(self, smoke):
+        self.small_lines = 200 if smoke else 10_000
+        self.big_lines = 5_000 if smoke else 500_000
+        self.keys = 20 if smoke else 200
+        self.tool_lines = 1_000 if smoke else 100_000
+        self.tool_bytes = 100_000 if smoke else 20_000_000
+
+
+# ---------------------------------------------------------------------------------------------
+# Set-up: packages, build, display, files
+
+def install_missing_packages():
+    missing = [p for p in PACKAGES
+               if "install ok installed" not in subprocess.run(
+                   ["dpkg-query", "-W", "-f=${Status}", p], capture_output=True, text=True).stdout]
+    if not missing:
+        return
+    print("Installing:", " ".join(missing), flush=True)
+    sudo = [] if os.geteuid() == 0 else ["sudo"]
+    subprocess.run(sudo + ["apt-get", "update", "-qq"], check=True)
+    subprocess.run(sudo + ["apt-get", "install", "-y", "-qq", "--no-install-recommends"] + missing,
+                   check=True, env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
+
+
+def build():
+    subprocess.run(["cmake", "-S", str(ROOT), "-B", str(BUILD), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+                    "-DOSTREL_BENCH=ON", "-DBUILD_TESTING=OFF"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", str(BUILD), "--target", "bench"], check=True)
+
+
+class Xvfb:
+    """A private X server, so that nothing else on the machine draws or takes the keyboard."""
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise SystemExit("Xvfb did not start")
+        self.display = ":" + number
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        self.process.wait()
+
+
+def c_block(i):
+    """Twenty lines of C of the kind a PC Engine program holds, numbered so that none repeats."""
+    return [
+        f"/* Sprite group {i}: positions, speeds and animation frames.",
+        f" * Updated once per frame; see update_group_{i}(). */",
+        f"#define GROUP_{i}_COUNT {i % 64 + 1} /* sprites in this group */",
+        "",
+        f"static const char *group_name_{i} = \"group {i}\";",
+        f"static unsigned char group_frames_{i}[4] = {{ 0x{i % 256:02X}, 0x01, 0x02, 0x03 }};",
+        "",
+        f"int update_group_{i}(struct sprite *sprites, int frame_number)",
+        "{",
+        "    int index, moved = 0; /* sprites that moved this frame */",
+        f"    for (index = 0; index < GROUP_{i}_COUNT; ++index) {{",
+        "        if (sprites[index].active && (frame_number & 3) == 0) {",
+        "            sprites[index].x += sprites[index].dx; // step right",
+        f"            sprites[index].y += group_frames_{i}[index & 3];",
+        "            moved++;",
+        "        }",
+        "    }",
+        "    return moved;",
+        "}",
+        "",
+    ]
+
+
+def write_c_file(path, line_count):
+    lines = []
+    block = 0
+    while len(lines) < line_count:
+        lines += c_block(block)
+        block += 1
+    path.write_text("\n".join(lines[:line_count]) + "\n")
+    return path
+
+
+# ---------------------------------------------------------------------------------------------
+# Programs and how each is started
+
+class Program:
+    def __init__(self, key, label, command, note=""):
+        self.key = key
+        self.label = label
+        self.command = command  # the argument list before the file names
+        self.note = note
+
+    @property
+    def available(self):
+        return shutil.which(self.command[0]) is not None
+
+
+def programs():
+    return [
+        Program("ostrel", "Ostrel", [str(OSTREL)]),
+        Program("qsci", "QScintilla floor", [str(BUILD / "bench" / "ostrel-floor-qsci")]),
+        Program("plain", "QPlainTextEdit floor", [str(BUILD / "bench" / "ostrel-floor-plain")]),
+        # Each peer is kept from handing the files to an instance that already runs.
+        Program("featherpad", "FeatherPad", ["featherpad", "--standalone"]),
+        Program("geany", "Geany", ["geany", "--new-instance"]),
+    ]
+
+
+class FreshHome:
+    """A new, empty home for one run, so that no program finds settings or a session of a previous
+    run. Every program gets the same environment: no session bus, no accessibility bridge."""
+
+    def __init__(self, display):
+        self.display = display
+
+    def __enter__(self):
+        self.home = Path(tempfile.mkdtemp(prefix="ostrel-bench-home-"))
+        runtime = self.home / "runtime"
+        runtime.mkdir(mode=0o700)
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": str(self.home),
+            "XDG_CONFIG_HOME": str(self.home / ".config"),
+            "XDG_CACHE_HOME": str(self.home / ".cache"),
+            "XDG_DATA_HOME": str(self.home / ".local" / "share"),
+            "XDG_STATE_HOME": str(self.home / ".local" / "state"),
+            "XDG_RUNTIME_DIR": str(runtime),
+            "DISPLAY": self.display,
+            "QT_QPA_PLATFORM": "xcb",
+            "DBUS_SESSION_BUS_ADDRESS": f"unix:path={self.home}/no-bus",
+            "NO_AT_BRIDGE": "1",
+            "LANG": "C.UTF-8",
+        }
+        return self.env
+
+    def __exit__(self, *exc):
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+class RunFailed(Exception):
+    pass
+
+
+def key_values(text):
+    values = {}
+    for line in text.splitlines():
+        key, sep, value = line.partition("=")
+        if sep:
+            values[key] = value
+    return values
+
+
+def run_measured(command, display, timeout):
+    with FreshHome(display) as env:
+        done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=timeout)
+    if done.returncode != 0:
+        raise RunFailed((done.stderr.strip().splitlines() or ["exit code %d" % done.returncode])[-1])
+    return key_values(done.stdout)
+
+
+def probe(program, files, display, *flags, timeout=120):
+    command = [str(PROBE), "--timeout", str(timeout - 10), *flags, "--", *program.command, *map(str, files)]
+    values = run_measured(command, display, timeout)
+    return {key: float(value) for key, value in values.items()}
+
+
+# ---------------------------------------------------------------------------------------------
+# Figures: each run_* function measures one repetition of every program, in a fixed order
+
+class Results:
+    """Samples per (figure, program) and repetition, and notes for the table."""
+
+    def __init__(self):
+        self.samples = {}
+        self.notes = {}
+        self.failures = []
+        self.repetition = 0  # set by the main loop; pairs the values measured side by side
+
+    def add(self, figure, program, value):
+        self.samples.setdefault((figure, program), {})[self.repetition] = value
+
+    def get(self, figure, program):
+        return self.samples.get((figure, program), {})
+
+    def fail(self, figure, program, reason):
+        self.failures.append((figure, program, reason))
+        self.notes.setdefault((figure, program), "failed: " + reason)
+
+
+def measure_start(results, subjects, display):
+    for program in subjects:
+        try:
+            idle = probe(program, [], display, "--settle")
+            results.add("startup", program.key, idle["responsive_ms"])
+            results.add("rss_idle", program.key, idle["rss_kb"] / 1024)
+        except (RunFailed, subprocess.TimeoutExpired) as error:
+            results.fail("startup", program.key, str(error))
+
+
+def measure_open(results, subjects, files, display):
+    for program in subjects:
+        try:
+            small = probe(program, [files["small"]], display, "--settle")
+            results.add("open_small", program.key, small["responsive_ms"])
+        except (RunFailed, subprocess.TimeoutExpired) as error:
+            results.fail("open_small", program.key, str(error))
+    for program in subjects:
+        try:
+            big = probe(program, [files["big"]], display, "--settle")
+            results.add("open_big", program.key, big["responsive_ms"])
+            if big["settled_ms"] >= 0:
+                results.add("settle_big", program.key, big["settled_ms"])
+            results.add("rss_big", program.key, big["rss_kb"] / 1024)
+        except (RunFailed, subprocess.TimeoutExpired) as error:
+            results.fail("open_big", program.key, str(error))
+
+
+def measure_typing(results, files, keys, display):
+    for key in ("ostrel", "qsci", "plain"):
+        try:
+            values = run_measured([str(INPROC), "typing", key, str(files["big"]), str(keys)], display, 300)
+        except (RunFailed, subprocess.TimeoutExpired) as error:
+            results.fail("typing_median", key, str(error))
+            continue
+        times = [float(t) for t in values["key_ms"].split(",")]
+        results.add("typing_median", key, statistics.median(times))
+        results.add("typing_worst", key, max(times))
+        if int(values["unpainted"]):
+            results.notes[("typing_median", key)] = f"{values['unpainted']} keys without a repaint"
+
+
+def has_output_pane(display):
+    try:
+        return run_measured([str(INPROC), "output-pane"], display, 60).get("output_pane") == "yes"
+    except (RunFailed, subprocess.TimeoutExpired):
+        return False
+
+
+def measure_tool_output(results, ostrel, files, sizes, display):
+    cases = [("tool_lines", ["--lines", str(sizes.tool_lines)]), ("tool_bytes", ["--bytes", str(sizes.tool_bytes)])]
+    for figure, arguments in cases:
+        tool_command = " ".join([str(FAKE_TOOL)] + arguments)
+        OSTREL_SETTINGS.write_bytes(b"".join(
+            b"%s=%s\r\n" % (key, value) for key, value in
+            [(b"emu%d" % i, b"") for i in range(5)] + [(b"pcecc", tool_command.encode()), (b"pceas", b"")]))
+        try:
+            run = probe(ostrel, [files["tool_source"]], display, "--tool-run")
+            results.add(figure, "ostrel", run["run_ms"])
+            results.add(figure + "_ping", "ostrel", run["worst_ping_ms"])
+        except (RunFailed, subprocess.TimeoutExpired) as error:
+            results.fail(figure, "ostrel", str(error))
+        finally:
+            OSTREL_SETTINGS.unlink()
+        # The same command line as Ostrel's, through the same interpreter, into /dev/null.
+        alone = run_measured([str(PROBE), "--wall", "--", "/bin/sh", "-c",
+                              f"{tool_command} '{files['tool_source']}' > /dev/null"], display, 120)
+        results.add(figure, "devnull", float(alone["wall_ms"]))
+
+
+# ---------------------------------------------------------------------------------------------
+# The table
+
+def median(values):
+    return statistics.median(values.values()) if values else None
+
+
+def paired_ratio(results, figure, key, reference):
+    """Median of the repetitions' ratios: each pair was measured side by side."""
+    a, b = results.get(figure, key), results.get(figure, reference)
+    ratios = [a[run] / b[run] for run in a.keys() & b.keys() if b[run] > 0]
+    return statistics.median(ratios) if ratios else None
+
+
+def fmt(value, unit):
+    if value is None:
+        return "—"
+    if unit == "MB":
+        return f"{value:.0f} MB"
+    return f"{value:.1f} ms" if value < 100 else f"{value:.0f} ms"
+
+
+# Each row: figure key, title, unit, comparisons [(program key, target as (op, limit) or None)].
+ROWS = [
+    ("startup", "1 Start-up to answering", "ms",
+     [("qsci", ("<=", 1.15)), ("plain", None), ("featherpad", ("<", 1.0)), ("geany", ("<", 1.0))]),
+    ("open_small", "2a Open the 10,000-line file", "ms",
+     [("qsci", None), ("plain", None), ("featherpad", None), ("geany", None)]),
+    ("open_big", "2b Open the 500,000-line file", "ms",
+     [("qsci", ("<=", 1.2)), ("plain", ("<=", 0.35)), ("featherpad", ("<=", 1 / 3)), ("geany", ("<=", 1 / 3))]),
+    ("settle_big", "2c … until the processor is idle", "ms",
+     [("qsci", None), ("plain", None), ("featherpad", None), ("geany", None)]),
+    ("typing_median", "3a Typing mid-file, median key", "ms", [("qsci", None), ("plain", None)]),
+    ("typing_worst", "3b Typing mid-file, worst key", "ms", [("qsci", None), ("plain", None)]),
+    ("tool_lines", "4a Tool output, 100,000 lines", "ms", [("devnull", ("<=", 2.0))]),
+    ("tool_lines_ping", "4a … longest wait for a ping", "ms", []),
+    ("tool_bytes", "4b Tool output, 20 MB in one line", "ms", [("devnull", None)]),
+    ("tool_bytes_ping", "4b … longest wait for a ping", "ms", []),
+    ("rss_idle", "5a Memory, idle", "MB", [("qsci", None), ("plain", None), ("featherpad", None), ("geany", None)]),
+    ("rss_big", "5b Memory, 500,000-line file open", "MB",
+     [("qsci", ("<=", 1.2)), ("plain", None), ("featherpad", ("<", 1.0)), ("geany", ("<", 1.0))]),
+]
+
+# Targets in absolute terms, for the figures that have no reference.
+ABSOLUTE_TARGETS = {"typing_median": 16.0, "typing_worst": 50.0, "tool_lines_ping": 100.0, "tool_bytes_ping": 100.0}
+
+LABELS = {p.key: p.label for p in programs()}
+LABELS["devnull"] = "the tool alone, into /dev/null"
+
+
+def verdict(value, op, limit, smoke):
+    if value is None:
+        return "—"
+    if smoke:
+        return "(smoke)"
+    met = value <= limit if op == "<=" else value < limit
+    return "met" if met else "**missed**"
+
+
+def table(results, smoke, sizes):
+    lines = ["| Figure | Ostrel | Compared with | Its value | Ratio | Target | Result |",
+             "|---|---|---|---|---|---|---|"]
+    for figure, title, unit, comparisons in ROWS:
+        if smoke:
+            title = title.replace("10,000", f"{sizes.small_lines:,}").replace("500,000", f"{sizes.big_lines:,}")
+            title = title.replace("100,000", f"{sizes.tool_lines:,}").replace("20 MB", f"{sizes.tool_bytes:,} bytes")
+        if not results.get(figure, "ostrel") and (figure, "ostrel") not in results.notes:
+            continue  # not measured in this run
+        ours = median(results.get(figure, "ostrel"))
+        ours_text = fmt(ours, unit)
+        if (figure, "ostrel") in results.notes:
+            ours_text += f" ({results.notes[(figure, 'ostrel')]})"
+        if figure in ABSOLUTE_TARGETS:
+            limit = ABSOLUTE_TARGETS[figure]
+            lines.append(f"| {title} | {ours_text} | | | | < {limit:.0f} ms | {verdict(ours, '<', limit, smoke)} |")
+        if not comparisons and figure not in ABSOLUTE_TARGETS:
+            lines.append(f"| {title} | {ours_text} | | | | | |")
+        for index, (key, target) in enumerate(comparisons):
+            theirs = median(results.get(figure, key))
+            note = results.notes.get((figure, key))
+            their_text = note if theirs is None and note else fmt(theirs, unit)
+            if theirs is not None and note:
+                their_text += f" ({note})"
+            ratio = paired_ratio(results, figure, "ostrel", key)
+            ratio_text = "—" if ratio is None else f"{ratio:.2f}×"
+            target_text, result_text = "", ""
+            if target:
+                op, limit = target
+                target_text = f"{'≤' if op == '<=' else '<'} {limit:.2f}×"
+                result_text = verdict(ratio, op, limit, smoke)
+            first = index == 0 and figure not in ABSOLUTE_TARGETS
+            lines.append(f"| {title if first else ''} | {ours_text if first else ''} | {LABELS[key]} | "
+                         f"{their_text} | {ratio_text} | {target_text} | {result_text} |")
+    return "\n".join(lines)
+
+
+def machine_facts():
+    memory_kb = 0
+    with open("/proc/meminfo") as meminfo:
+        for line in meminfo:
+            if line.startswith("MemTotal:"):
+                memory_kb = int(line.split()[1])
+    cpu = ""
+    with open("/proc/cpuinfo") as cpuinfo:
+        for line in cpuinfo:
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    return (f"{datetime.date.today().isoformat()}, {os.cpu_count()} cores ({cpu}), "
+            f"{memory_kb / 1024 / 1024:.0f} GiB memory, Linux {platform.release()}")
+
+
+# ---------------------------------------------------------------------------------------------
+
+def main():
+    # Ended from outside, the bench still stops its X server and removes its files.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--smoke", action="store_true", help="one short pass on small files; asserts no target")
+    parser.add_argument("--runs", type=int, default=7, help="repetitions of every figure (default 7)")
+    parser.add_argument("--no-build", action="store_true", help="use the programs already built in build-bench/")
+    parser.add_argument("--no-install", action="store_true", help="do not install missing Debian packages")
+    parser.add_argument("--only", action="append", choices=PARTS,
+                        help="measure only these parts (start: figures 1 and 5a; open: 2 and 5b; typing: 3; "
+                             "tool: 4); may be repeated")
+    args = parser.parse_args()
+    parts = args.only or PARTS
+    runs = 1 if args.smoke else args.runs
+    if not args.smoke and runs < 7:
+        print(f"note: {runs} runs; the table's medians are meant to come from at least 7", file=sys.stderr)
+    sizes = Sizes(args.smoke)
+
+    if not args.no_install:
+        install_missing_packages()
+    if not args.no_build:
+        build()
+
+    everyone = programs()
+    subjects = [p for p in everyone if p.available]
+    skipped = [p for p in everyone if not p.available]
+    if OSTREL_SETTINGS.exists():
+        OSTREL_SETTINGS.unlink()  # left by an interrupted run; it would change Ostrel's start-up
+
+    results = Results()
+    with tempfile.TemporaryDirectory(prefix="ostrel-bench-files-") as folder, Xvfb() as x:
+        folder = Path(folder)
+        print(f"Generating the test files in {folder} ...", flush=True)
+        files = {
+            "small": write_c_file(folder / "small.c", sizes.small_lines),
+            "big": write_c_file(folder / "big.c", sizes.big_lines),
+            "tool_source": write_c_file(folder / "game.c", 20),
+        }
+        with_output_pane = "tool" in parts and has_output_pane(x.display)
+        for run in range(1, runs + 1):
+            results.repetition = run
+            if "start" in parts:
+                print(f"Run {run} of {runs}: start-up ...", flush=True)
+                measure_start(results, subjects, x.display)
+            if "open" in parts:
+                print(f"Run {run} of {runs}: opening files ...", flush=True)
+                measure_open(results, subjects, files, x.display)
+            if "typing" in parts:
+                print(f"Run {run} of {runs}: typing ...", flush=True)
+                measure_typing(results, files, sizes.keys, x.display)
+            if with_output_pane:
+                print(f"Run {run} of {runs}: tool output ...", flush=True)
+                measure_tool_output(results, everyone[0], files, sizes, x.display)
+        big_size = files["big"].stat().st_size
+
+    print()
+    print(f"Ostrel benchmark{' (smoke pass)' if args.smoke else ''}: {machine_facts()}")
+    print(f"Medians of {runs} interleaved run{'s' if runs > 1 else ''}; ratios are Ostrel's value over the "
+          f"other's, the median of the runs' ratios. Big file: {sizes.big_lines:,} lines, "
+          f"{big_size / 1e6:.1f} MB.")
+    print()
+    print(table(results, args.smoke, sizes))
+    print()
+    for program in skipped:
+        print(f"- {program.label} is not installed: skipped.")
+    if "tool" in parts and not with_output_pane:
+        print("- Figure 4 skipped: this Ostrel has no Output pane yet, so the compile command shows no tool output.")
+    for figure, key, reason in results.failures:
+        print(f"- {LABELS.get(key, key)}, figure {figure}: {reason}")
+    # A smoke pass exists to show that every part still runs: a failure of Ostrel or a floor fails it.
+    own_failures = [f for f in results.failures if f[1] in ("ostrel", "qsci", "plain")]
+    return 1 if own_failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

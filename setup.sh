@@ -1,12 +1,13 @@
 #!/bin/sh
 # Set-up on a fresh Debian 12 machine: installs the Debian packages that are missing, builds, and
 # then either launches the IDE (./setup.sh run) or runs every test in a normal build and in a
-# build with AddressSanitizer and UndefinedBehaviorSanitizer (./setup.sh test).
+# build with AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets for a minute
+# each (./setup.sh test).
 set -eu
 cd "$(dirname "$0")"
 
 build_packages="cmake ninja-build g++ qt6-base-dev libqscintilla2-qt6-dev libqt6svg6"
-test_packages="xvfb xauth xdotool cc65 fonts-dejavu-core desktop-file-utils appstream"
+test_packages="xvfb xauth xdotool cc65 fonts-dejavu-core desktop-file-utils appstream dpkg-dev file clang-14 libclang-rt-14-dev"
 
 install_missing() {
     missing=""
@@ -41,6 +42,9 @@ test)
     ctest --test-dir build --output-on-failure
     build build-sanitize -DOSTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
     ctest --test-dir build-sanitize --output-on-failure
+    # The fuzz targets, each for a bounded time, in a clang build with the sanitizers.
+    CXX=clang++-14 build build-fuzz -DOSTREL_FUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Debug
+    ctest --test-dir build-fuzz --output-on-failure
     ;;
 *)
     echo "usage: $0 run|test" >&2

@@ -10,6 +10,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +39,8 @@ private slots:
     void unreadableFileLeavesTextUnchanged();
     void failedSaveLeavesOldFileWhole_data();
     void failedSaveLeavesOldFileWhole();
+    void everyFailingWriteLeavesOldFileWhole();
+    void fullDiskLeavesOldFileWhole();
     void realChangesFollowTheSavePoint();
     void keyReleaseSetsModified_data();
     void keyReleaseSetsModified();
@@ -145,7 +149,7 @@ void EditorTest::textControlSettings()
     QCOMPARE(text->wrapMode(), QsciScintilla::WrapNone);
     const QFontMetrics metrics(text->font());
     QCOMPARE(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
-    QCOMPARE(text->font().pixelSize(), 13);
+    QCOMPARE(text->font().pointSizeF() * 96 / 72, 13.0);
     QCOMPARE(text->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
 
@@ -277,6 +281,53 @@ void EditorTest::failedSaveLeavesOldFileWhole()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), old);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("old.c")});
+}
+
+void EditorTest::everyFailingWriteLeavesOldFileWhole()
+{
+    const QByteArray old("old contents\n");
+    const QString fileName = path(QStringLiteral("old.c"));
+    auto *editor = new TFormEdit(m_window.get());
+    editor->setTextBytes(QByteArray(3 * writeChunkSize + 5, 'n'));
+    for (int failing = 0; failing < 4; ++failing) {
+        writeFile(fileName, old);
+        setWriteFaultHook([failing](WriteStep step, int index) {
+            return step == WriteStep::Write && index == failing;
+        });
+        QVERIFY_THROWS_EXCEPTION(Exception, editor->saveText(fileName));
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("old.c")});
+    }
+}
+
+void EditorTest::fullDiskLeavesOldFileWhole()
+{
+    // A real full disk: a small tmpfs, where the machine lets us mount one.
+    const QString mountPoint = path(QStringLiteral("small"));
+    QVERIFY(QDir().mkpath(mountPoint));
+    QProcess mount;
+    mount.start(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=256k", "tmpfs", mountPoint});
+    if (!mount.waitForFinished() || mount.exitCode() != 0)
+        QSKIP("cannot mount a small tmpfs here (needs root and a mount namespace that allows it)");
+    const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint}); });
+
+    const QString fileName = mountPoint + QStringLiteral("/game.c");
+    const QByteArray old(100 * 1024, 'o');
+    writeFile(fileName, old);
+    auto *editor = new TFormEdit(m_window.get());
+    editor->setTextBytes(QByteArray(200 * 1024, 'n'));
+    try {
+        editor->saveText(fileName);
+        QFAIL("saving onto a full disk must fail");
+    } catch (const Exception &error) {
+        QCOMPARE(error.message(), QStringLiteral("Erreur d'écriture dans le flux"));
+    }
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    QCOMPARE(QDir(mountPoint).entryList(QDir::Files), QStringList{QStringLiteral("game.c")});
 }
 
 void EditorTest::realChangesFollowTheSavePoint()

@@ -80,6 +80,7 @@ void TestErrorParser::singleLines_data()
     QTest::newRow("CR LF line end") << "game.c(12): Error: x\r\n" << "error|game.c|12|0|x";
     // absurd numbers
     QTest::newRow("absurd column") << "game.c:12:99999999999999999999: error: x" << "error|game.c|12|0|x";
+    QTest::newRow("column past any source line") << "game.c:12:555555555: error: x" << "error|game.c|12|0|x";
     QTest::newRow("absurd line") << "game.c:99999999999999999999: error: x" << "";
     QTest::newRow("absurd cc65 line") << "game.c(4294967297): Error: x" << "";
     QTest::newRow("zero line and column") << "game.c:0:0: error: x" << "error|game.c|1|0|x";

@@ -1,5 +1,7 @@
 // The program's pictures: every resource the forms use is there, drawn on
 // its own canvas size, sharp at twice that size, and greyed when disabled.
+#include "pictures.h"
+
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
@@ -7,11 +9,6 @@
 #include <QtTest>
 
 #include <algorithm>
-
-static void initResources()
-{
-    Q_INIT_RESOURCE(ostrel);
-}
 
 namespace {
 
@@ -48,7 +45,7 @@ class TestIcons : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { initResources(); }
+    void initTestCase() { loadPictures(); }
 
     void drawnOnItsSizeAndSharpAtTwice_data();
     void drawnOnItsSizeAndSharpAtTwice();

@@ -5,6 +5,8 @@
 namespace {
 // Line and column numbers beyond this are not positions in any source file.
 constexpr qsizetype MaxPositionDigits = 9;
+// No source line is this wide; a larger column is a misreading and counts as none.
+constexpr int MaxColumn = 1 << 16;
 
 // The number written in digits, or -1 when it is too long to be a position.
 int position(QStringView digits)
@@ -24,7 +26,8 @@ std::optional<Diagnostic> makeDiagnostic(const QString &file, int line, int colu
 {
     if (file.isEmpty() || line < 0)
         return std::nullopt;
-    return Diagnostic{file, qMax(line, 1), qMax(column, 0), severity, message.trimmed()};
+    const int knownColumn = column > MaxColumn ? 0 : qMax(column, 0);
+    return Diagnostic{file, qMax(line, 1), knownColumn, severity, message.trimmed()};
 }
 
 std::optional<Diagnostic> makeDiagnostic(const QRegularExpressionMatch &match)

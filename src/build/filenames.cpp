@@ -1,14 +1,8 @@
 #include "build/filenames.h"
 
-namespace {
-// Index of the '.' that starts the extension, or -1 when the last path component has none.
-qsizetype extensionDot(const QString &name)
-{
-    const qsizetype lastSeparator = qMax(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot > lastSeparator ? dot : -1;
-}
+#include "platform/pathnames.h"
 
+namespace {
 QChar asciiUpper(QChar c)
 {
     return c >= u'a' && c <= u'z' ? QChar(c.unicode() - u'a' + u'A') : c;

@@ -1,14 +1,13 @@
 #include "prefs/settingsfile.h"
 
+#include "platform/pathnames.h"
+
 #include <QCoreApplication>
 
 QString SettingsFileName(const QString &executablePath)
 {
-    const qsizetype lastSeparator = qMax(executablePath.lastIndexOf(QLatin1Char('/')),
-                                         executablePath.lastIndexOf(QLatin1Char('\\')));
-    const qsizetype dot = executablePath.lastIndexOf(QLatin1Char('.'));
-    const QString stem = dot > lastSeparator ? executablePath.left(dot) : executablePath;
-    return stem + QStringLiteral(".ini");
+    const qsizetype dot = extensionDot(executablePath);
+    return (dot < 0 ? executablePath : executablePath.left(dot)) + QStringLiteral(".ini");
 }
 
 QString SettingsFileName()

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QSessionManager>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QShortcut>
@@ -42,6 +43,12 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
         bindCommands();
         bindMdiKeys();
         setAcceptDrops(true);
+        // At logout the session asks first: the same question as at Quit, and Cancel stays.
+        connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &session) {
+            if (session.allowsInteraction() && !mayQuit())
+                session.cancel();
+            session.release();
+        }, Qt::DirectConnection);
         LoadOptions();
     } catch (...) {
         Form1 = nullptr;
@@ -82,9 +89,12 @@ void TForm1::nameSeparators()
     const std::pair<QMenu *, const char *> separators[] = {
         {ui->file1, "N1"}, {ui->Option1, "N2"}, {ui->Compile1, "N3"}};
     for (const auto &[menu, name] : separators) {
+        // The designed separator is each menu's first; separators added later stay unnamed.
         for (QAction *action : menu->actions()) {
-            if (action->isSeparator() && action->objectName().isEmpty())
+            if (action->isSeparator() && action->objectName().isEmpty()) {
                 action->setObjectName(QLatin1String(name));
+                break;
+            }
         }
     }
 }
@@ -107,6 +117,24 @@ void TForm1::bindCommands()
     bindCommand("Quit1", &TForm1::Quit1Click);
     bindCommand("Saveoptions1", &TForm1::Saveoptions1Click);
     bindCommand("Loadoptions1", &TForm1::Loadoptions1Click);
+    bindCommand("Preferences1", &TForm1::Preferences1Click);
+    bindCommand("Cut1", &TForm1::Cut1Click);
+    bindCommand("Copy1", &TForm1::Copy1Click);
+    bindCommand("Paste1", &TForm1::Paste1Click);
+    bindCommand("Clear1", &TForm1::Clear1Click);
+    bindCommand("Tile1", &TForm1::Tile1Click);
+    bindCommand("Cascade1", &TForm1::Cascade1Click);
+    bindCommand("About1", &TForm1::About1Click);
+    bindCommand("Smartcompile1", &TForm1::Smartcompile1Click);
+    bindCommand("Compileasm1", &TForm1::Compileasm1Click);
+    bindCommand("CompileC1", &TForm1::CompileC1Click);
+    bindCommand("NextError1", &TForm1::NextError1Click);
+    bindCommand("PreviousError1", &TForm1::PreviousError1Click);
+    bindCommand("Runwithemu01", &TForm1::Runwithemu01Click);
+    bindCommand("Runwithemu11", &TForm1::Runwithemu11Click);
+    bindCommand("Runwithemu21", &TForm1::Runwithemu21Click);
+    bindCommand("Runwithemu31", &TForm1::Runwithemu31Click);
+    bindCommand("Runwithemu41", &TForm1::Runwithemu41Click);
     bindCommand("Find1", &TForm1::Find1Click);
     bindCommand("Replace1", &TForm1::Replace1Click);
     bindCommand("Gotoline1", &TForm1::Gotoline1Click);

@@ -6,10 +6,13 @@
 #include <QMainWindow>
 #include <memory>
 
+class OutputPane;
 class QLabel;
 class QMimeData;
 class QMdiArea;
 class TFormEdit;
+class ToolRunner;
+struct Diagnostic;
 namespace Ui { class TForm1; }
 
 // The main window: an MDI frame whose menu is the command table of the whole program, whose
@@ -61,6 +64,29 @@ public:
     void Quit1Click(QObject *sender);
     void Loadoptions1Click(QObject *sender);
     void Saveoptions1Click(QObject *sender);
+    void Preferences1Click(QObject *sender);
+    void Cut1Click(QObject *sender);
+    void Copy1Click(QObject *sender);
+    void Paste1Click(QObject *sender);
+    void Clear1Click(QObject *sender);
+    void Tile1Click(QObject *sender);
+    void Cascade1Click(QObject *sender);
+    void About1Click(QObject *sender);
+
+    // Compile and run commands (src/build/buildcommands.cpp)
+    void Smartcompile1Click(QObject *sender);
+    void Compileasm1Click(QObject *sender);
+    void CompileC1Click(QObject *sender);
+    void Runwithemu01Click(QObject *sender);
+    void Runwithemu11Click(QObject *sender);
+    void Runwithemu21Click(QObject *sender);
+    void Runwithemu31Click(QObject *sender);
+    void Runwithemu41Click(QObject *sender);
+    void RunWithEmu(int index, const QString &caption);
+    void NextError1Click(QObject *sender);
+    void PreviousError1Click(QObject *sender);
+
+    // Search commands (src/editing/searchcommands.cpp)
     void Find1Click(QObject *sender);
     void Replace1Click(QObject *sender);
     void Gotoline1Click(QObject *sender);
@@ -74,9 +100,18 @@ private:
     void placeOuterFrame();
     bool mayQuit();
 
+    // Compile and run commands (src/build/buildcommands.cpp)
+    void compileActiveFile(const QString &toolCommand, const QString &toolField);
+    QString runTool(const QString &toolCommand, const QString &fileName, const QString &toolField,
+                    TFormEdit *editor, bool noteUnsavedChanges);
+    OutputPane *showOutputPane();
+    void goToDiagnostic(const Diagnostic &diagnostic);
+
     std::unique_ptr<Ui::TForm1> ui;
     QLabel *m_panels[3] = {};
     bool m_placed = false;
+    OutputPane *m_outputPane = nullptr; // made at the first tool run
+    ToolRunner *m_toolRunner = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;

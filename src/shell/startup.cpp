@@ -3,7 +3,9 @@
 #include "editing/formedit.h"
 #include "platform/application.h"
 #include "platform/exception.h"
+#include "prefs/formoption.h"
 #include "shell/form1.h"
+#include "shell/formabout.h"
 
 #include <QApplication>
 #include <memory>
@@ -17,6 +19,9 @@ int runOstrel(const QStringList &files)
         mainWindow = std::make_unique<TForm1>(); // reads the settings file
         if (files.isEmpty())
             FormEdit = new TFormEdit(mainWindow.get());
+        // Both hidden until asked for; they live as long as the main window.
+        FormOption = new TFormOption(mainWindow.get()); // fills its fields from the commands
+        FormAbout = new TFormAbout(mainWindow.get());
         mainWindow->show();
         // Opened once the main window shows, so that an unreadable file is reported over it.
         mainWindow->openFiles(files);

@@ -1,0 +1,184 @@
+#include "build/toolrunner.h"
+
+#include "build/runningdialog.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+#endif
+
+QString failureReason(const ToolResult &result)
+{
+    switch (result.outcome) {
+    case ToolResult::Outcome::Exited:
+        return QStringLiteral("exit code %1").arg(result.exitCode);
+    case ToolResult::Outcome::CouldNotStart:
+        return QStringLiteral("could not start");
+    case ToolResult::Outcome::Stopped:
+        break;
+    }
+    return QStringLiteral("stopped");
+}
+
+ToolRunner::ToolRunner(QWidget *window) : QObject(window), m_window(window)
+{
+    m_killTimer.setSingleShot(true);
+    connect(&m_killTimer, &QTimer::timeout, this, &ToolRunner::killTool);
+}
+
+ToolRunner::~ToolRunner() = default;
+
+ToolResult ToolRunner::run(const QString &program, const QStringList &arguments,
+                           const QString &workingFolder, const QString &description)
+{
+    if (m_process) {
+        ToolResult refused;
+        refused.error = QStringLiteral("Another tool is still running");
+        return refused;
+    }
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
+    // One pipe for both channels keeps the order in which the tool wrote them.
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    // A tool that asks for input must not wait for ever for a keyboard it cannot have.
+    process.setStandardInputFile(QProcess::nullDevice());
+#ifdef Q_OS_UNIX
+    // A group of its own, so that Stop reaches the tool's children too.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+#endif
+    connect(&process, &QProcess::readyReadStandardOutput, this,
+            [this, &process] { emit outputArrived(process.readAllStandardOutput()); });
+    connect(&process, &QProcess::finished, this, [this] {
+        m_killTimer.stop();
+        // Children that outlived a stopped tool go with it.
+        if (m_stopRequested)
+            killTool();
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    process.start();
+    if (!process.waitForStarted(-1)) {
+        ToolResult result;
+        result.error = process.errorString();
+        result.elapsedMs = clock.elapsed();
+        return result;
+    }
+
+    m_process = &process;
+    m_groupId = process.processId();
+    m_stopRequested = false;
+    emit started();
+    qApp->installEventFilter(this);
+    waitForEnd(description);
+    qApp->removeEventFilter(this);
+
+    ToolResult result = resultOf(process);
+    result.elapsedMs = clock.elapsed();
+    m_killTimer.stop();
+    m_process = nullptr;
+    m_groupId = 0;
+    return result;
+}
+
+void ToolRunner::waitForEnd(const QString &description)
+{
+    bool ended = false;
+    QEventLoop loop;
+    connect(m_process, &QProcess::finished, &loop, [&] {
+        ended = true;
+        loop.quit();
+    });
+    QTimer dialogTimer;
+    dialogTimer.setSingleShot(true);
+    connect(&dialogTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    dialogTimer.start(m_dialogDelay);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    if (!ended && !dialogTimer.isActive()) {
+        RunningDialog dialog(description, m_window);
+        connect(m_process, &QProcess::finished, &dialog, &QDialog::accept);
+        connect(&dialog, &RunningDialog::stopRequested, this, &ToolRunner::stop);
+        dialog.exec();
+    }
+    if (m_process->state() != QProcess::NotRunning)
+        finishAfterEventLoopsEnded();
+}
+
+void ToolRunner::finishAfterEventLoopsEnded()
+{
+    // The application is quitting under us, and no event loop will run again: end the tool
+    // rather than leave it behind, and wait for it without one.
+    stop();
+    if (!m_process->waitForFinished(m_stopGrace)) {
+        killTool();
+        m_process->waitForFinished(-1);
+    }
+}
+
+void ToolRunner::stop()
+{
+    if (!m_process || m_stopRequested)
+        return;
+    m_stopRequested = true;
+    terminateTool();
+    m_killTimer.start(m_stopGrace);
+}
+
+// The signals go to the tool's whole process group, so that its children end with it. A group
+// id of 0 would mean our own group.
+void ToolRunner::terminateTool()
+{
+#ifdef Q_OS_UNIX
+    if (m_groupId > 0)
+        ::kill(static_cast<pid_t>(-m_groupId), SIGTERM);
+#else
+    m_process->kill();
+#endif
+}
+
+void ToolRunner::killTool()
+{
+#ifdef Q_OS_UNIX
+    if (m_groupId > 0)
+        ::kill(static_cast<pid_t>(-m_groupId), SIGKILL);
+#else
+    m_process->kill();
+#endif
+}
+
+ToolResult ToolRunner::resultOf(const QProcess &process) const
+{
+    ToolResult result;
+    if (process.exitStatus() == QProcess::CrashExit) {
+        result.outcome = ToolResult::Outcome::Stopped;
+        // For a tool that died of a signal, QProcess reports the signal as its exit code.
+        result.signal = m_stopRequested ? 0 : process.exitCode();
+    } else if (m_stopRequested) {
+        result.outcome = ToolResult::Outcome::Stopped;
+    } else {
+        result.outcome = ToolResult::Outcome::Exited;
+        result.exitCode = process.exitCode();
+    }
+    return result;
+}
+
+bool ToolRunner::eventFilter(QObject *watched, QEvent *event)
+{
+    // Closing the main window while a tool runs would end the event loops under the wait.
+    if (event->type() == QEvent::Close && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->isWindow() && !qobject_cast<RunningDialog *>(watched)) {
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

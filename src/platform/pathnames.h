@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// Index of the '.' that starts a file name's extension, or -1 when it has none. Extensions live
+// in the last path component: a '.' before the last '/' or '\' belongs to a folder name, so
+// "C:\src.bak\readme" and "/home/u/.local/bin/ostrel" have none.
+qsizetype extensionDot(const QString &name);

@@ -1,0 +1,60 @@
+#include "prefs/commandtext.h"
+
+#include "build/commandline.h"
+
+#include <algorithm>
+
+namespace {
+bool isLiteralForShell(QChar c)
+{
+    // Letters of any script are plain bytes to the shell; everything else is quoted unless it
+    // is known to be inert in every position of a word.
+    return c.isLetterOrNumber() || QStringView(u"_@%+:,./-").contains(c);
+}
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n');
+}
+} // namespace
+
+QString quotedForShell(const QString &path)
+{
+    // A plain path stays as readable as if typed; anything else is quoted the way file names
+    // handed to the tools are.
+    if (!path.isEmpty() && std::all_of(path.begin(), path.end(), isLiteralForShell))
+        return path;
+    return quoteForInterpreter(path);
+}
+
+QString commandProgram(const QString &command)
+{
+    QString word;
+    qsizetype i = 0;
+    const qsizetype end = command.size();
+    while (i < end && isBlank(command[i]))
+        ++i;
+    while (i < end && !isBlank(command[i])) {
+        const QChar c = command[i++];
+        if (c == QLatin1Char('\'')) {
+            while (i < end && command[i] != QLatin1Char('\''))
+                word += command[i++];
+            ++i;
+        } else if (c == QLatin1Char('"')) {
+            while (i < end && command[i] != QLatin1Char('"')) {
+                // Inside double quotes a backslash escapes only these.
+                if (command[i] == QLatin1Char('\\') && i + 1 < end
+                    && QStringView(u"$`\"\\").contains(command[i + 1]))
+                    ++i;
+                word += command[i++];
+            }
+            ++i;
+        } else if (c == QLatin1Char('\\')) {
+            if (i < end)
+                word += command[i++];
+        } else {
+            word += c;
+        }
+    }
+    return word;
+}

@@ -1,0 +1,117 @@
+#include "prefs/formoption.h"
+
+#include "prefs/commandtext.h"
+#include "shell/form1.h"
+#include "ui_formoption.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <algorithm>
+
+TFormOption *FormOption = nullptr;
+
+namespace {
+// The file that a command runs, or nothing: the whole text when it names a file (a path with
+// blanks typed without quotes), else its first word, looked up along PATH when it has no folder.
+QString existingProgram(const QString &command)
+{
+    if (QFileInfo(command).isFile())
+        return command;
+    const QString program = commandProgram(command);
+    if (program.isEmpty())
+        return {};
+    if (!program.contains(QLatin1Char('/')))
+        return QStandardPaths::findExecutable(program);
+    return QFileInfo(program).isFile() ? program : QString();
+}
+} // namespace
+
+TFormOption::TFormOption(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TFormOption>())
+{
+    ui->setupUi(this);
+    // Designed for an 11-pixel font; the fixed boxes below assume it.
+    QFont designedFont = font();
+    designedFont.setPixelSize(11);
+    setFont(designedFont);
+    fitLabelsToText();
+    setFixedSize(389, 270);
+    move(191, 249);
+
+    connect(ui->BitBtnOk, &QPushButton::clicked, this, [this] {
+        BitBtnOkClick(ui->BitBtnOk);
+        accept();
+    });
+    connect(ui->BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    bindBrowseButtons();
+
+    ui->EditCc->setText(Form1->CcPath);
+    ui->EditAs->setText(Form1->AsPath);
+    for (int i = 0; i < 5; ++i)
+        emulatorFields()[i]->setText(Form1->EmuPath[i]);
+}
+
+TFormOption::~TFormOption()
+{
+    if (FormOption == this)
+        FormOption = nullptr;
+}
+
+std::array<QLineEdit *, 5> TFormOption::emulatorFields() const
+{
+    return {ui->EditEmu0, ui->EditEmu1, ui->EditEmu2, ui->EditEmu3, ui->EditEmu4};
+}
+
+void TFormOption::fitLabelsToText()
+{
+    // A label is as wide as its text. A font wider than the designed one would push it under its
+    // field, so such a label is narrowed just enough to end where the field begins.
+    for (QLabel *label : {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label6, ui->Label7}) {
+        const int room = label->buddy()->x() - label->x();
+        int width = label->sizeHint().width();
+        if (width > room) {
+            QFont narrowed = label->font();
+            narrowed.setStretch(100 * room / width);
+            label->setFont(narrowed);
+            width = std::min(label->sizeHint().width(), room);
+        }
+        label->resize(width, label->height());
+    }
+}
+
+void TFormOption::bindBrowseButtons()
+{
+    const std::pair<QPushButton *, QLineEdit *> pairs[] = {
+        {ui->BitBtn1, ui->EditCc},   {ui->BitBtn7, ui->EditAs},   {ui->BitBtn2, ui->EditEmu0},
+        {ui->BitBtn3, ui->EditEmu1}, {ui->BitBtn4, ui->EditEmu2}, {ui->BitBtn5, ui->EditEmu3},
+        {ui->BitBtn6, ui->EditEmu4}};
+    for (const auto &[button, field] : pairs)
+        connect(button, &QPushButton::clicked, this, [this, field = field] { BrowseClick(field); });
+}
+
+void TFormOption::StoreOptions()
+{
+    Form1->CcPath = ui->EditCc->text();
+    Form1->AsPath = ui->EditAs->text();
+    for (int i = 0; i < 5; ++i)
+        Form1->EmuPath[i] = emulatorFields()[i]->text();
+}
+
+void TFormOption::BitBtnOkClick(QObject *)
+{
+    StoreOptions();
+}
+
+void TFormOption::BrowseClick(QLineEdit *field)
+{
+    // Start beside the program the field already names; otherwise where the last pick was made.
+    const QString program = existingProgram(field->text());
+    if (!program.isEmpty())
+        OpenDialog1.FileName = QFileInfo(program).absoluteFilePath();
+    if (!OpenDialog1.Execute(this))
+        return;
+    // The field is a command line for the shell: a path with blanks must stay one word.
+    // Replaced as if typed, so that Undo in the field brings the old command back.
+    field->selectAll();
+    field->insert(quotedForShell(OpenDialog1.FileName));
+    field->setFocus();
+}

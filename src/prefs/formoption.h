@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/filedialog.h"
+
+#include <QDialog>
+#include <array>
+#include <memory>
+
+class QLineEdit;
+namespace Ui { class TFormOption; }
+
+// The options dialog: one field per tool command. Its fields are filled from the main window's
+// commands once, when it is made, and are its only state; OK copies them back, anything else
+// closes it without a change. Made once at start-up and hidden between showings.
+class TFormOption : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFormOption(QWidget *parent = nullptr);
+    ~TFormOption() override;
+
+    // Copies the seven fields into the main window's commands, unchanged.
+    void StoreOptions();
+    void BitBtnOkClick(QObject *sender);
+
+    // Shared by the Browse buttons; remembers where the last pick was made.
+    FileDialog OpenDialog1{FileDialog::Mode::Open};
+
+private:
+    std::array<QLineEdit *, 5> emulatorFields() const; // EditEmu0..EditEmu4
+    void fitLabelsToText();
+    void bindBrowseButtons();
+    void BrowseClick(QLineEdit *field);
+
+    std::unique_ptr<Ui::TFormOption> ui;
+};
+
+extern TFormOption *FormOption;

@@ -1,0 +1,481 @@
+#include "build/outputpane.h"
+#include "build/runningdialog.h"
+#include "build/toolrunner.h"
+#include "editing/formedit.h"
+#include "platform/messagebox.h"
+#include "shell/form1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+QString fixture(const QString &name)
+{
+    return QDir(qEnvironmentVariable("OSTREL_TEST_FIXTURES")).filePath(name);
+}
+
+// The fake tool, typed as a user would, followed by the given flags.
+QString fakeTool(const QString &flags)
+{
+    return fixture(QStringLiteral("fake_tool.sh")) + u' ' + flags;
+}
+} // namespace
+
+class TestBuildCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void compileReportsHowTheToolEnded_data();
+    void compileReportsHowTheToolEnded();
+    void compilingIsPaintedBeforeTheToolStarts();
+    void smartCompileChoosesByExtension_data();
+    void smartCompileChoosesByExtension();
+    void untitledDocumentCompilesInTheProgramsFolder();
+    void hostileFileNameReachesTheToolWhole();
+    void runWithEmulator_data();
+    void runWithEmulator();
+    void withoutAnEditorNothingHappens();
+    void outputPaneShowsTheRun();
+    void errorLinksOpenTheFileAtTheLine();
+    void errorLinkToAMissingFileOpensNoWindow();
+    void f8FromTheEditorStepsToTheNextError();
+
+private:
+    QString status() const;
+    TFormEdit *openFile(const QString &relativeName, const QByteArray &text = "int x;\n");
+    TFormEdit *openUntitled();
+    QStringList toolLog() const; // the tool's working folder, then its arguments
+    void trigger(const char *actionName);
+    QString folder() const { return QDir(m_dir->path()).canonicalPath(); }
+    OutputPane *pane() const { return m_form->findChild<OutputPane *>(); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TForm1> m_form;
+    QList<MessageBoxRequest> m_boxes;
+};
+
+void TestBuildCommands::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    qputenv("FAKE_TOOL_LOG", QFile::encodeName(m_dir->filePath(QStringLiteral("tool.log"))));
+    qunsetenv("FAKE_TOOL_OUTPUT");
+    qunsetenv("FAKE_TOOL_EXIT");
+    qunsetenv("FAKE_TOOL_SLEEP");
+    m_boxes.clear();
+    setMessageBoxHook([this](const MessageBoxRequest &request) { m_boxes << request; });
+    m_form = std::make_unique<TForm1>();
+    m_form->resize(800, 600);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->ShowStatus(QStringLiteral("before"));
+}
+
+void TestBuildCommands::cleanup()
+{
+    m_form.reset();
+    setMessageBoxHook({});
+    m_dir.reset();
+}
+
+QString TestBuildCommands::status() const
+{
+    return m_form->findChild<QLabel *>(QStringLiteral("Panel2"))->text();
+}
+
+TFormEdit *TestBuildCommands::openFile(const QString &relativeName, const QByteArray &text)
+{
+    const QString path = m_dir->filePath(relativeName);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return nullptr;
+    file.close();
+    auto *editor = new TFormEdit(m_form.get());
+    editor->loadText(path);
+    editor->setCaption(path);
+    editor->Untitled = false;
+    return editor;
+}
+
+TFormEdit *TestBuildCommands::openUntitled()
+{
+    return new TFormEdit(m_form.get());
+}
+
+QStringList TestBuildCommands::toolLog() const
+{
+    QFile log(m_dir->filePath(QStringLiteral("tool.log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    QStringList entries = QString::fromUtf8(log.readAll()).split(QChar(0));
+    entries.removeLast(); // after the last NUL
+    return entries;
+}
+
+void TestBuildCommands::trigger(const char *actionName)
+{
+    auto *action = m_form->findChild<QAction *>(QLatin1String(actionName));
+    QVERIFY2(action, actionName);
+    action->trigger();
+}
+
+void TestBuildCommands::compileReportsHowTheToolEnded_data()
+{
+    QTest::addColumn<QString>("toolCommand");
+    QTest::addColumn<QString>("exitCode");
+    QTest::addColumn<bool>("pressStop");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("ran");
+
+    const QString tool = fakeTool(QStringLiteral("-t pce"));
+    QTest::newRow("exit 0") << tool << "0" << false << "game.c" << QString() << true;
+    QTest::newRow("exit 2") << tool << "2" << false << "game.c" << "exit code 2" << true;
+    QTest::newRow("tool not found") << "/nonexistent/cl65 -t pce" << "0" << false << "game.c"
+                                    << "exit code 127" << false;
+    QTest::newRow("folder gone") << tool << "0" << false << "gone/game.c" << "could not start" << false;
+    QTest::newRow("stopped") << tool << "0" << true << "game.c" << "stopped" << true;
+    QTest::newRow("empty tool command") << "" << "0" << false << "game.c" << "no tool command set" << false;
+    QTest::newRow("blank tool command") << "   " << "0" << false << "game.c" << "no tool command set" << false;
+}
+
+void TestBuildCommands::compileReportsHowTheToolEnded()
+{
+    QFETCH(QString, toolCommand);
+    QFETCH(QString, exitCode);
+    QFETCH(bool, pressStop);
+    QFETCH(QString, fileName);
+    QFETCH(QString, reason);
+    QFETCH(bool, ran);
+
+    TFormEdit *editor = openFile(fileName);
+    QVERIFY(editor);
+    const QString caption = editor->Caption();
+    if (fileName.startsWith(QLatin1String("gone/")))
+        QVERIFY(QDir(m_dir->filePath(QStringLiteral("gone"))).removeRecursively());
+    m_form->CcPath = toolCommand;
+    qputenv("FAKE_TOOL_EXIT", exitCode.toLatin1());
+    if (pressStop)
+        qputenv("FAKE_TOOL_SLEEP", "30");
+    QTimer stopper;
+    connect(&stopper, &QTimer::timeout, this, [&] {
+        if (auto *dialog = qobject_cast<RunningDialog *>(QApplication::activeModalWidget())) {
+            dialog->stopButton()->click();
+            stopper.stop();
+        }
+    });
+    if (pressStop)
+        stopper.start(50);
+
+    trigger("CompileC1");
+
+    QCOMPARE(status(), reason.isEmpty() ? QStringLiteral("Compiled %1").arg(caption)
+                                        : QStringLiteral("Compile failed: %1 (%2)").arg(caption, reason));
+    if (ran) {
+        QCOMPARE(toolLog(), (QStringList{folder(), QStringLiteral("-t"), QStringLiteral("pce"), caption}));
+    } else {
+        QCOMPARE(toolLog(), QStringList());
+    }
+    if (reason == QLatin1String("no tool command set")) {
+        QVERIFY(pane()->view()->toPlainText().contains(QStringLiteral("\"C compiler\"")));
+    }
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void TestBuildCommands::compilingIsPaintedBeforeTheToolStarts()
+{
+    TFormEdit *editor = openFile(QStringLiteral("game.c"));
+    m_form->CcPath = fakeTool(QString());
+    trigger("CompileC1"); // makes the runner
+
+    auto *panel = m_form->findChild<QLabel *>(QStringLiteral("Panel2"));
+    QStringList painted;
+    class PaintRecorder : public QObject
+    {
+    public:
+        explicit PaintRecorder(QStringList &texts) : m_texts(texts) {}
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                m_texts << static_cast<QLabel *>(watched)->text();
+            return false;
+        }
+        QStringList &m_texts;
+    } recorder(painted);
+    panel->installEventFilter(&recorder);
+    QStringList paintedWhenStarted;
+    auto *runner = m_form->findChild<ToolRunner *>();
+    QVERIFY(runner);
+    connect(runner, &ToolRunner::started, this, [&] { paintedWhenStarted = painted; });
+
+    trigger("CompileC1");
+    panel->removeEventFilter(&recorder);
+    QVERIFY(paintedWhenStarted.contains(QStringLiteral("Compiling %1 ...").arg(editor->Caption())));
+    QCOMPARE(status(), QStringLiteral("Compiled %1").arg(editor->Caption()));
+}
+
+void TestBuildCommands::smartCompileChoosesByExtension_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("tool");
+    QTest::newRow(".c") << "game.c" << "cc";
+    QTest::newRow(".C") << "GAME.C" << "cc";
+    QTest::newRow("several dots") << "game.old.c" << "cc";
+    QTest::newRow(".s") << "x.s" << "as";
+    QTest::newRow(".S") << "X.S" << "as";
+    QTest::newRow(".asm") << "x.asm" << "as";
+    QTest::newRow(".ASM") << "x.ASM" << "as";
+    QTest::newRow(".Asm") << "x.Asm" << "as";
+    QTest::newRow(".h") << "x.h" << "";
+    QTest::newRow(".cpp") << "x.cpp" << "";
+    QTest::newRow(".txt") << "x.txt" << "";
+    QTest::newRow("bare dot") << "notes." << "";
+    QTest::newRow("dot in a folder name") << "src.bak/readme" << "";
+    QTest::newRow("untitled") << "" << "";
+}
+
+void TestBuildCommands::smartCompileChoosesByExtension()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, tool);
+    TFormEdit *editor = fileName.isEmpty() ? openUntitled() : openFile(fileName);
+    QVERIFY(editor);
+    m_form->CcPath = fakeTool(QStringLiteral("cc"));
+    m_form->AsPath = fakeTool(QStringLiteral("as"));
+
+    trigger("Smartcompile1");
+
+    if (tool.isEmpty()) {
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes[0].text, QStringLiteral("Can't determine file type"));
+        QCOMPARE(m_boxes[0].caption, QStringLiteral("Smart compiling aborted"));
+        QCOMPARE(m_boxes[0].icon, MessageIcon::Critical);
+        QCOMPARE(toolLog(), QStringList());
+        QCOMPARE(status(), QStringLiteral("before"));
+        QVERIFY(!pane());
+    } else {
+        QVERIFY(m_boxes.isEmpty());
+        QCOMPARE(toolLog(), (QStringList{folder(), tool, editor->Caption()}));
+        QCOMPARE(status(), QStringLiteral("Compiled %1").arg(editor->Caption()));
+    }
+}
+
+void TestBuildCommands::untitledDocumentCompilesInTheProgramsFolder()
+{
+    openUntitled();
+    m_form->AsPath = fakeTool(QString());
+    trigger("Compileasm1");
+    QCOMPARE(toolLog(), (QStringList{QDir::current().canonicalPath(), QStringLiteral("New File")}));
+    QCOMPARE(status(), QStringLiteral("Compiled New File"));
+}
+
+void TestBuildCommands::hostileFileNameReachesTheToolWhole()
+{
+    TFormEdit *editor = openFile(QStringLiteral("a b;touch marker;'$(touch marker2)`touch marker3`.c"));
+    QVERIFY(editor);
+    m_form->CcPath = fakeTool(QString());
+    trigger("Smartcompile1");
+    QCOMPARE(toolLog(), (QStringList{folder(), editor->Caption()}));
+    const QStringList markers = QDir(folder()).entryList({QStringLiteral("marker*")});
+    QVERIFY2(markers.isEmpty(), qPrintable(markers.join(u' ')));
+}
+
+void TestBuildCommands::runWithEmulator_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("exitCode");
+    QTest::addColumn<bool>("blank");
+    QTest::addColumn<QString>("romImage");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("emu 0") << 0 << "shmup.c" << "0" << false << "shmup.pce" << QString();
+    QTest::newRow("emu 1") << 1 << "lib.asm" << "0" << false << "lib.pce" << QString();
+    QTest::newRow("emu 2") << 2 << "SHMUP.PCE" << "0" << false << "SHMUP.PCE" << QString();
+    QTest::newRow("emu 3") << 3 << "game.old.c" << "0" << false << "game.old.pce" << QString();
+    QTest::newRow("emu 4") << 4 << "notes." << "0" << false << "notes.pce" << QString();
+    QTest::newRow("dot in a folder name") << 0 << "src.bak/readme" << "0" << false << "src.bak/readme.pce"
+                                          << QString();
+    QTest::newRow("untitled") << 0 << "" << "0" << false << "New File.pce" << QString();
+    QTest::newRow("emulator fails") << 1 << "shmup.c" << "3" << false << "shmup.pce" << "exit code 3";
+    QTest::newRow("no emulator set") << 4 << "shmup.c" << "0" << true << "shmup.pce" << "no tool command set";
+}
+
+void TestBuildCommands::runWithEmulator()
+{
+    QFETCH(int, index);
+    QFETCH(QString, fileName);
+    QFETCH(QString, exitCode);
+    QFETCH(bool, blank);
+    QFETCH(QString, romImage);
+    QFETCH(QString, reason);
+
+    TFormEdit *editor = fileName.isEmpty() ? openUntitled() : openFile(fileName);
+    QVERIFY(editor);
+    const QString runFolder = fileName.isEmpty() ? QDir::current().canonicalPath()
+                                                 : QFileInfo(editor->Caption()).canonicalPath();
+    const QString image = fileName.isEmpty() ? romImage : m_dir->filePath(romImage);
+    for (int i = 0; i < 5; ++i)
+        m_form->EmuPath[size_t(i)] = i == index && !blank ? fakeTool(QStringLiteral("emu%1").arg(i)) : QString();
+    qputenv("FAKE_TOOL_EXIT", exitCode.toLatin1());
+
+    static const char *const actions[] = {"Runwithemu01", "Runwithemu11", "Runwithemu21", "Runwithemu31",
+                                          "Runwithemu41"};
+    trigger(actions[index]);
+
+    if (blank) {
+        QCOMPARE(toolLog(), QStringList());
+        QVERIFY(pane()->view()->toPlainText().contains(QStringLiteral("\"Emu #%1\"").arg(index)));
+    } else {
+        QCOMPARE(toolLog(), (QStringList{runFolder, QStringLiteral("emu%1").arg(index), image}));
+    }
+    QCOMPARE(status(), reason.isEmpty() ? QStringLiteral("before")
+                                        : QStringLiteral("Run failed: %1 (%2)").arg(image, reason));
+}
+
+void TestBuildCommands::withoutAnEditorNothingHappens()
+{
+    m_form->CcPath = fakeTool(QString());
+    m_form->AsPath = fakeTool(QString());
+    for (size_t i = 0; i < 5; ++i)
+        m_form->EmuPath[i] = fakeTool(QString());
+    for (const char *action : {"Smartcompile1", "Compileasm1", "CompileC1", "Runwithemu01", "Runwithemu11",
+                               "Runwithemu21", "Runwithemu31", "Runwithemu41", "NextError1", "PreviousError1"})
+        trigger(action);
+    QCOMPARE(toolLog(), QStringList());
+    QCOMPARE(status(), QStringLiteral("before"));
+    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(!pane());
+}
+
+void TestBuildCommands::outputPaneShowsTheRun()
+{
+    TFormEdit *editor = openFile(QStringLiteral("game.c"));
+    editor->RichEdit1->insert(QStringLiteral("unsaved "));
+    editor->Modified = true;
+    m_form->CcPath = fakeTool(QStringLiteral("-t pce"));
+    qputenv("FAKE_TOOL_OUTPUT", "game.c(1): Error: Undefined symbol: 'x'");
+    qputenv("FAKE_TOOL_EXIT", "1");
+
+    trigger("CompileC1");
+
+    OutputPane *output = pane();
+    QVERIFY(output);
+    QVERIFY(output->isVisible());
+    QCOMPARE(m_form->dockWidgetArea(output), Qt::BottomDockWidgetArea);
+    const QStringList lines = output->view()->toPlainText().split(u'\n');
+    QCOMPARE(lines.value(0), QStringLiteral("Running: %1 '%2'").arg(m_form->CcPath, editor->Caption()));
+    QCOMPARE(lines.value(1), QStringLiteral("In folder: %1").arg(folder()));
+    QVERIFY(lines.value(2).contains(QStringLiteral("unsaved changes")));
+    QCOMPARE(lines.value(3), QStringLiteral("game.c(1): Error: Undefined symbol: 'x'"));
+    QVERIFY(lines.value(4).startsWith(QStringLiteral("Exited with code 1 after ")));
+    QCOMPARE(output->diagnosticCount(), 1);
+    // The compile neither saves nor marks the document.
+    QVERIFY(editor->Modified);
+    QVERIFY(editor->hasRealChanges());
+
+    // Hidden by the user, the pane comes back with the next run.
+    output->close();
+    editor->saveText(editor->Caption());
+    trigger("CompileC1");
+    QVERIFY(output->isVisible());
+    QVERIFY(!output->view()->toPlainText().contains(QStringLiteral("unsaved changes")));
+}
+
+void TestBuildCommands::errorLinksOpenTheFileAtTheLine()
+{
+    // main.c is open, header.h is not.
+    QVERIFY(openFile(QStringLiteral("header.h"), "#define A 1\n#define B 2\n"));
+    m_form->mdiArea()->currentSubWindow()->close();
+    TFormEdit *main = openFile(QStringLiteral("main.c"), "int main()\n{\n\treturn x;\n}\n");
+    m_form->CcPath = fakeTool(QString());
+    qputenv("FAKE_TOOL_OUTPUT", "main.c:3:9: error: 'x' undeclared\n"
+                                "header.h(2): Warning: redefined\n"
+                                "main.c(4): Error: done");
+    qputenv("FAKE_TOOL_EXIT", "1");
+    trigger("CompileC1");
+    const int windows = int(m_form->mdiArea()->subWindowList().size());
+    QCOMPARE(windows, 1);
+
+    const auto caretOf = [](TFormEdit *editor) {
+        int line = -1, index = -1;
+        editor->RichEdit1->getCursorPosition(&line, &index);
+        return QPoint(index, line);
+    };
+
+    trigger("NextError1");
+    QCOMPARE(m_form->activeEditor(), main);
+    QCOMPARE(caretOf(main), QPoint(8, 2));
+
+    trigger("NextError1");
+    TFormEdit *header = m_form->activeEditor();
+    QVERIFY(header != main);
+    QCOMPARE(header->Caption(), m_dir->filePath(QStringLiteral("header.h")));
+    QVERIFY(!header->Untitled);
+    QCOMPARE(header->RichEdit1->text(), QStringLiteral("#define A 1\n#define B 2\n"));
+    QCOMPARE(caretOf(header), QPoint(0, 1));
+    QCOMPARE(m_form->mdiArea()->subWindowList().size(), windows + 1);
+
+    trigger("PreviousError1");
+    QCOMPARE(m_form->activeEditor(), main);
+    trigger("NextError1");
+    QCOMPARE(m_form->activeEditor(), header);
+    QCOMPARE(m_form->mdiArea()->subWindowList().size(), windows + 1);
+    trigger("NextError1");
+    QCOMPARE(m_form->activeEditor(), main);
+    QCOMPARE(caretOf(main), QPoint(0, 3));
+}
+
+void TestBuildCommands::errorLinkToAMissingFileOpensNoWindow()
+{
+    openFile(QStringLiteral("main.c"));
+    m_form->CcPath = fakeTool(QString());
+    qputenv("FAKE_TOOL_OUTPUT", "missing.c(3): Error: x");
+    trigger("CompileC1");
+    trigger("NextError1");
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].text,
+             QStringLiteral("Impossible d'ouvrir le fichier %1.").arg(m_dir->filePath(QStringLiteral("missing.c"))));
+    QCOMPARE(m_form->mdiArea()->subWindowList().size(), 1);
+}
+
+void TestBuildCommands::f8FromTheEditorStepsToTheNextError()
+{
+    TFormEdit *editor = openFile(QStringLiteral("main.c"), "a\nb\nc\n");
+    m_form->CcPath = fakeTool(QString());
+    qputenv("FAKE_TOOL_OUTPUT", "main.c(2): Error: x\nmain.c(3): Error: y");
+    trigger("CompileC1");
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    editor->RichEdit1->setFocus();
+
+    int line = -1, index = -1;
+    QTest::keyClick(editor->RichEdit1, Qt::Key_F8);
+    editor->RichEdit1->getCursorPosition(&line, &index);
+    QCOMPARE(line, 1);
+    QTest::keyClick(editor->RichEdit1, Qt::Key_F8);
+    editor->RichEdit1->getCursorPosition(&line, &index);
+    QCOMPARE(line, 2);
+    QTest::keyClick(editor->RichEdit1, Qt::Key_F8, Qt::ShiftModifier);
+    editor->RichEdit1->getCursorPosition(&line, &index);
+    QCOMPARE(line, 1);
+}
+
+QTEST_MAIN(TestBuildCommands)
+#include "test_buildcommands.moc"

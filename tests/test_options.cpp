@@ -1,0 +1,418 @@
+// The options dialog: its life cycle, its layout, and its Browse buttons.
+#include "modalanswer.h"
+#include "pictures.h"
+#include "prefs/commandtext.h"
+#include "prefs/formoption.h"
+#include "prefs/settingsfile.h"
+#include "shell/form1.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QStringList fieldNames = {"EditCc", "EditAs", "EditEmu0", "EditEmu1", "EditEmu2", "EditEmu3", "EditEmu4"};
+
+// Commands in field order; blanks and empty ones must survive every round trip.
+const QStringList startCommands = {"cl65 -t pce", "", "mednafen -force_module pce", " emu1 with blanks ",
+                                   "", "'/opt/my emu/run' -f", "emu4"};
+
+QStringList commandsOf(const ToolCommands &commands)
+{
+    return QStringList{commands.CcPath, commands.AsPath} + QStringList(commands.EmuPath.begin(), commands.EmuPath.end());
+}
+
+void setCommands(ToolCommands &commands, const QStringList &texts)
+{
+    commands.CcPath = texts[0];
+    commands.AsPath = texts[1];
+    for (int i = 0; i < 5; ++i)
+        commands.EmuPath[i] = texts[2 + i];
+}
+
+QLineEdit *field(const QString &name)
+{
+    return FormOption->findChild<QLineEdit *>(name);
+}
+
+QStringList fieldTexts()
+{
+    QStringList texts;
+    for (const QString &name : fieldNames)
+        texts << field(name)->text();
+    return texts;
+}
+
+// Replaces a field's text the way a user does: select all, delete, type.
+void retype(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+void click(QWidget *dialog, const char *buttonName)
+{
+    QTest::mouseClick(dialog->findChild<QPushButton *>(buttonName), Qt::LeftButton);
+}
+} // namespace
+
+class TestOptions : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> m_main;
+
+    QStringList commands() const { return commandsOf(*m_main); }
+    void openPreferences() { m_main->findChild<QAction *>("Preferences1")->trigger(); }
+
+private slots:
+    void initTestCase() { loadPictures(); }
+
+    void init()
+    {
+        QFile::remove(SettingsFileName());
+        m_main = std::make_unique<TForm1>();
+        setCommands(*m_main, startCommands);
+        FormOption = new TFormOption(m_main.get());
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    }
+
+    void cleanup()
+    {
+        setFileDialogHook({});
+        m_main.reset();
+        QVERIFY(!FormOption);
+        QFile::remove(SettingsFileName());
+    }
+
+    void layoutFollowsTheDesign_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("box");
+        QTest::addColumn<QString>("text");
+        const auto row = [](const char *name, QRect box, const char *text) {
+            QTest::newRow(name) << QString(name) << box << QString(text);
+        };
+        row("EditCc", {80, 16, 225, 21}, nullptr);
+        row("EditAs", {80, 48, 225, 21}, nullptr);
+        for (int i = 0; i < 5; ++i)
+            row(qPrintable(fieldNames[2 + i]), {80, 80 + 32 * i, 225, 21}, nullptr);
+        const int browseTops[] = {16, 80, 112, 144, 176, 208, 48}; // BitBtn1..BitBtn7
+        for (int i = 0; i < 7; ++i)
+            row(qPrintable(QStringLiteral("BitBtn%1").arg(i + 1)), {308, browseTops[i], 73, 25}, "Browse");
+        row("BitBtnOk", {96, 240, 89, 25}, "OK");
+        row("BitBtnCancel", {192, 240, 89, 25}, "Abandon");
+        // Labels: only where they start and how high; their width follows their text.
+        row("Label1", {8, 16, 0, 13}, "C compiler : ");
+        row("Label7", {8, 48, 0, 13}, "Asm compiler : ");
+        for (int i = 0; i < 5; ++i)
+            row(qPrintable(QStringLiteral("Label%1").arg(i + 2)), {8, 80 + 32 * i, 0, 13},
+                qPrintable(QStringLiteral("Emu #%1 :").arg(i)));
+    }
+
+    void layoutFollowsTheDesign()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, box);
+        QFETCH(QString, text);
+        auto *widget = FormOption->findChild<QWidget *>(name);
+        QVERIFY(widget);
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            QCOMPARE(label->pos(), box.topLeft());
+            QCOMPARE(label->height(), box.height());
+            QCOMPARE(label->text(), text);
+            QVERIFY(label->buddy());
+            QVERIFY2(label->geometry().right() < label->buddy()->x(), "a label runs under its field");
+            QCOMPARE(label->buddy()->y(), label->y());
+        } else {
+            QCOMPARE(widget->geometry(), box);
+            if (auto *button = qobject_cast<QPushButton *>(widget)) {
+                QCOMPARE(button->text(), text);
+                QVERIFY(drawsSomething(button->icon(), button->iconSize()));
+            }
+        }
+    }
+
+    void windowAndKeysFollowTheDesign()
+    {
+        const bool closed = answerModal([&] { openPreferences(); }, [](QWidget *modal) {
+            QCOMPARE(modal, FormOption);
+            QCOMPARE(modal->windowTitle(), QStringLiteral("Options"));
+            QCOMPARE(modal->size(), QSize(389, 270));
+            QCOMPARE(modal->minimumSize(), modal->maximumSize());
+            QCOMPARE(modal->pos(), QPoint(191, 249));
+            QVERIFY(modal->findChild<QPushButton *>("BitBtnOk")->isDefault());
+            // Tab walks the fields and their Browse buttons row by row, then OK and Abandon.
+            const QStringList order = {"EditCc", "BitBtn1", "EditAs", "BitBtn7", "EditEmu0", "BitBtn2",
+                                       "EditEmu1", "BitBtn3", "EditEmu2", "BitBtn4", "EditEmu3", "BitBtn5",
+                                       "EditEmu4", "BitBtn6", "BitBtnOk", "BitBtnCancel", "EditCc"};
+            QStringList visited{QApplication::focusWidget()->objectName()};
+            for (int i = 1; i < order.size(); ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                visited << QApplication::focusWidget()->objectName();
+            }
+            QCOMPARE(visited, order);
+            click(modal, "BitBtnCancel");
+        });
+        QVERIFY(closed);
+    }
+
+    void fieldsStartWithTheCommands()
+    {
+        QCOMPARE(fieldTexts(), startCommands);
+        // Made once: changing the commands afterwards does not reach the fields.
+        setCommands(*m_main, QStringList(7, QStringLiteral("other")));
+        QVERIFY(answerModal([&] { openPreferences(); }, [](QWidget *modal) {
+            QCOMPARE(fieldTexts(), startCommands);
+            click(modal, "BitBtnCancel");
+        }));
+    }
+
+    void okStoresEveryField_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<bool>("byEnter");
+        const QStringList edited = {"", "ca65 --cpu huc6280", "  lead and trail  ", " emu1 with blanks ",
+                                    "'/opt/pce emu/run'", "x", ""};
+        QTest::newRow("unchanged, OK clicked") << startCommands << false;
+        QTest::newRow("edited, OK clicked") << edited << false;
+        QTest::newRow("edited, Enter in a field") << edited << true;
+    }
+
+    void okStoresEveryField()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(bool, byEnter);
+        QVERIFY(answerModal([&] { openPreferences(); }, [&](QWidget *modal) {
+            for (int i = 0; i < fieldNames.size(); ++i) {
+                if (field(fieldNames[i])->text() != typed[i])
+                    retype(field(fieldNames[i]), typed[i]);
+            }
+            QCOMPARE(commands(), startCommands); // nothing is stored before OK
+            if (byEnter)
+                QTest::keyClick(field("EditEmu1"), Qt::Key_Return);
+            else
+                click(modal, "BitBtnOk");
+        }));
+        QCOMPARE(commands(), typed);
+    }
+
+    void leavingWithoutOkStoresNothing_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("Abandon") << 0;
+        QTest::newRow("Esc") << 1;
+        QTest::newRow("close box") << 2;
+    }
+
+    void leavingWithoutOkStoresNothing()
+    {
+        QFETCH(int, way);
+        QVERIFY(answerModal([&] { openPreferences(); }, [&](QWidget *modal) {
+            retype(field("EditEmu0"), QStringLiteral("typed then abandoned"));
+            if (way == 0)
+                click(modal, "BitBtnCancel");
+            else if (way == 1)
+                QTest::keyClick(field("EditEmu0"), Qt::Key_Escape);
+            else
+                modal->close();
+        }));
+        QCOMPARE(commands(), startCommands);
+        // The fields keep what was typed; a later OK stores it.
+        QVERIFY(answerModal([&] { openPreferences(); }, [](QWidget *modal) {
+            QCOMPARE(field("EditEmu0")->text(), QStringLiteral("typed then abandoned"));
+            click(modal, "BitBtnOk");
+        }));
+        QStringList expected = startCommands;
+        expected[2] = QStringLiteral("typed then abandoned");
+        QCOMPARE(commands(), expected);
+    }
+
+    void loadOptionsDoesNotReachTheFields()
+    {
+        ToolCommands onDisk;
+        setCommands(onDisk, {"cc-on-disk", "as-on-disk", "e0", "e1", "e2", "e3", "e4"});
+        QFile file(SettingsFileName());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(formatSettings(onDisk));
+        file.close();
+        m_main->findChild<QAction *>("Loadoptions1")->trigger();
+        QCOMPARE(commands(), commandsOf(onDisk));
+
+        QVERIFY(answerModal([&] { openPreferences(); }, [](QWidget *modal) {
+            QCOMPARE(fieldTexts(), startCommands);
+            click(modal, "BitBtnOk");
+        }));
+        QCOMPARE(commands(), startCommands);
+    }
+
+    void browsePutsThePickIntoItsField_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("C compiler") << "BitBtn1" << "EditCc" << true << "/usr/bin/cl65" << "/usr/bin/cl65";
+        QTest::newRow("Asm compiler, blanks") << "BitBtn7" << "EditAs" << true << "/opt/pce tools/pceas"
+                                              << "'/opt/pce tools/pceas'";
+        QTest::newRow("Emu #0, quote") << "BitBtn2" << "EditEmu0" << true << "/home/me/it's/mednafen"
+                                       << "'/home/me/it'\\''s/mednafen'";
+        QTest::newRow("Emu #1, dollar") << "BitBtn3" << "EditEmu1" << true << "/opt/$HOME/emu" << "'/opt/$HOME/emu'";
+        QTest::newRow("Emu #2") << "BitBtn4" << "EditEmu2" << true << "/usr/games/mednafen" << "/usr/games/mednafen";
+        QTest::newRow("Emu #3") << "BitBtn5" << "EditEmu3" << true << "/opt/ootake/ootake" << "/opt/ootake/ootake";
+        QTest::newRow("Emu #4") << "BitBtn6" << "EditEmu4" << true << "/opt/emu (old)/run" << "'/opt/emu (old)/run'";
+        QTest::newRow("Emu #4, cancelled") << "BitBtn6" << "EditEmu4" << false << "/never/picked" << "emu4";
+    }
+
+    void browsePutsThePickIntoItsField()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, fieldName);
+        QFETCH(bool, accepted);
+        QFETCH(QString, picked);
+        QFETCH(QString, expected);
+        int asked = 0;
+        bool askedToOpen = false;
+        setFileDialogHook([&](const FileDialog &dialog) {
+            ++asked;
+            askedToOpen = dialog.mode() == FileDialog::Mode::Open;
+            return FileDialogAnswer{accepted, picked, 1};
+        });
+        QVERIFY(answerModal([&] { openPreferences(); }, [&](QWidget *modal) {
+            click(modal, qPrintable(button));
+            QCOMPARE(asked, 1);
+            QVERIFY(askedToOpen);
+            QVERIFY(modal->isVisible());
+            QStringList expectedFields = startCommands;
+            expectedFields[fieldNames.indexOf(fieldName)] = expected;
+            QCOMPARE(fieldTexts(), expectedFields);
+            // The pick is one edit of the field: Undo brings the old command back.
+            field(fieldName)->undo();
+            QCOMPARE(fieldTexts(), startCommands);
+            click(modal, "BitBtnCancel");
+        }));
+        QCOMPARE(commands(), startCommands);
+    }
+
+    void browseStartsAtTheFieldsProgram_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("offered");
+        // %1 is a folder holding the file "my tool".
+        QTest::newRow("path") << "%1/my\\ tool" << "%1/my tool";
+        QTest::newRow("quoted path with flags") << "'%1/my tool' -t pce" << "%1/my tool";
+        QTest::newRow("path with blanks, unquoted") << "%1/my tool" << "%1/my tool";
+        QTest::newRow("name found along PATH") << "sh -c true" << QStandardPaths::findExecutable("sh");
+        QTest::newRow("missing file: last pick") << "/nowhere/cc" << "/last/pick";
+        QTest::newRow("empty: last pick") << "" << "/last/pick";
+    }
+
+    void browseStartsAtTheFieldsProgram()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, offered);
+        QTemporaryDir folder;
+        QFile tool(folder.filePath("my tool"));
+        QVERIFY(tool.open(QIODevice::WriteOnly));
+        tool.close();
+        if (command.contains("%1"))
+            command = command.arg(folder.path());
+        if (offered.contains("%1"))
+            offered = offered.arg(folder.path());
+        FormOption->OpenDialog1.FileName = QStringLiteral("/last/pick");
+        QString seen;
+        setFileDialogHook([&](const FileDialog &dialog) {
+            seen = dialog.FileName;
+            return FileDialogAnswer{};
+        });
+        QVERIFY(answerModal([&] { openPreferences(); }, [&](QWidget *modal) {
+            retype(field("EditCc"), command);
+            click(modal, "BitBtn1");
+            QCOMPARE(field("EditCc")->text(), command);
+            click(modal, "BitBtnCancel");
+        }));
+        QCOMPARE(seen, offered);
+    }
+
+    void quotedPathRunsAsOneWord_data()
+    {
+        QTest::addColumn<QString>("folderName");
+        QTest::addColumn<bool>("quoted");
+        QTest::newRow("plain") << "tools-1.2_x" << false;
+        QTest::newRow("accented letters") << "outils-été" << false;
+        QTest::newRow("blank") << "my tools" << true;
+        QTest::newRow("single quote") << "it's" << true;
+        QTest::newRow("double quote") << "say \"hi\"" << true;
+        QTest::newRow("command substitution") << "$(touch pwned)" << true;
+        QTest::newRow("backquote") << "`touch pwned`" << true;
+        QTest::newRow("semicolon") << "a;touch pwned" << true;
+        QTest::newRow("backslash") << "back\\slash" << true;
+        QTest::newRow("glob") << "star*" << true;
+        QTest::newRow("tilde first") << "~me" << true;
+        QTest::newRow("newline") << "two\nlines" << true;
+    }
+
+    void quotedPathRunsAsOneWord()
+    {
+        QFETCH(QString, folderName);
+        QFETCH(bool, quoted);
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkdir(folderName));
+        const QString tool = root.path() + '/' + folderName + "/tool";
+        QFile script(tool);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf 'ran %s' \"$1\"\n");
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+
+        const QString word = quotedForShell(tool);
+        QCOMPARE(word != tool, quoted);
+        QCOMPARE(commandProgram(word + " -x"), tool);
+
+        QProcess shell;
+        shell.setWorkingDirectory(root.path());
+        shell.start("/bin/sh", {"-c", word + " arg"});
+        QVERIFY(shell.waitForFinished());
+        QCOMPARE(shell.readAllStandardOutput(), QByteArray("ran arg"));
+        QCOMPARE(shell.exitCode(), 0);
+        QVERIFY(!QFile::exists(root.filePath("pwned")));
+    }
+
+    void firstWordIsTheProgram_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("program");
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("blanks") << "  \t " << "";
+        QTest::newRow("name and flags") << "cl65 -t pce" << "cl65";
+        QTest::newRow("leading blanks") << "  /usr/bin/cl65" << "/usr/bin/cl65";
+        QTest::newRow("single quotes") << "'/opt/my tools/cc' -O" << "/opt/my tools/cc";
+        QTest::newRow("double quotes") << "\"/opt/my tools/cc\" -O" << "/opt/my tools/cc";
+        QTest::newRow("escaped blank") << "/opt/my\\ tools/cc -O" << "/opt/my tools/cc";
+        QTest::newRow("escapes inside double quotes") << "\"a\\\"b\\\\c\\d\"" << "a\"b\\c\\d";
+        QTest::newRow("quote in single quotes") << "'/opt/it'\\''s/cc'" << "/opt/it's/cc";
+        QTest::newRow("quotes inside a word") << "pre'fix mid'dle x" << "prefix middle";
+    }
+
+    void firstWordIsTheProgram()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, program);
+        QCOMPARE(commandProgram(command), program);
+    }
+};
+
+QTEST_MAIN(TestOptions)
+#include "test_options.moc"

@@ -1,0 +1,362 @@
+#include "build/outputpane.h"
+#include "build/toolrunner.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+
+namespace {
+QString fixture(const QString &name)
+{
+    return QDir(qEnvironmentVariable("OSTREL_TEST_FIXTURES")).filePath(name);
+}
+
+ToolResult exited(int code, qint64 elapsedMs)
+{
+    ToolResult result;
+    result.outcome = ToolResult::Outcome::Exited;
+    result.exitCode = code;
+    result.elapsedMs = elapsedMs;
+    return result;
+}
+
+const QString folder = QStringLiteral("/home/u/games");
+} // namespace
+
+class TestOutputPane : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void runIsHeadedAndClosed_data();
+    void runIsHeadedAndClosed();
+    void outputIsDecodedAsUtf8_data();
+    void outputIsDecodedAsUtf8();
+    void unfinishedLineIsShownAsItArrives();
+    void lineWithoutEndIsShownWholeInPieces();
+    void newRunForgetsTheOldOne();
+    void diagnosticsAreLinks();
+    void activatingALinkReportsItsDiagnostic_data();
+    void activatingALinkReportsItsDiagnostic();
+    void plainLinesActivateNothing();
+    void nextAndPreviousStepThroughLinks();
+    void stepsWithoutLinksDoNothing();
+    void hundredThousandLinesArriveComplete();
+
+private:
+    QStringList lines() const;
+    void feed(const QByteArray &output);
+    QTextBlock blockOf(const QString &text) const;
+
+    std::unique_ptr<QMainWindow> m_window;
+    OutputPane *m_pane = nullptr;
+};
+
+void TestOutputPane::init()
+{
+    m_window = std::make_unique<QMainWindow>();
+    m_window->resize(700, 500);
+    m_pane = new OutputPane(m_window.get());
+    m_window->addDockWidget(Qt::BottomDockWidgetArea, m_pane);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestOutputPane::cleanup()
+{
+    m_window.reset();
+}
+
+QStringList TestOutputPane::lines() const
+{
+    return m_pane->view()->toPlainText().split(u'\n');
+}
+
+void TestOutputPane::feed(const QByteArray &output)
+{
+    m_pane->beginRun(QStringLiteral("cc 'game.c'"), folder, false);
+    m_pane->appendOutput(output);
+    m_pane->endRun(exited(1, 10));
+}
+
+QTextBlock TestOutputPane::blockOf(const QString &text) const
+{
+    for (QTextBlock block = m_pane->view()->document()->begin(); block.isValid(); block = block.next()) {
+        if (block.text() == text)
+            return block;
+    }
+    return {};
+}
+
+void TestOutputPane::runIsHeadedAndClosed_data()
+{
+    QTest::addColumn<ToolResult>("result");
+    QTest::addColumn<bool>("unsaved");
+    QTest::addColumn<QString>("closing");
+
+    ToolResult couldNotStart;
+    couldNotStart.error = QStringLiteral("execve: No such file or directory");
+    ToolResult stopped;
+    stopped.outcome = ToolResult::Outcome::Stopped;
+    stopped.elapsedMs = 3100;
+    ToolResult killed = stopped;
+    killed.signal = 11;
+
+    QTest::newRow("success") << exited(0, 1234) << false << "Exited with code 0 after 1.23 s";
+    QTest::newRow("failure, unsaved") << exited(2, 50) << true << "Exited with code 2 after 0.05 s";
+    QTest::newRow("could not start") << couldNotStart << false
+                                     << "Could not start: execve: No such file or directory";
+    QTest::newRow("stopped") << stopped << true << "Stopped after 3.10 s";
+    QTest::newRow("signal") << killed << false << "Ended by signal 11 after 3.10 s";
+}
+
+void TestOutputPane::runIsHeadedAndClosed()
+{
+    QFETCH(ToolResult, result);
+    QFETCH(bool, unsaved);
+    QFETCH(QString, closing);
+    QCOMPARE(m_pane->objectName(), QStringLiteral("OutputPane"));
+
+    m_pane->beginRun(QStringLiteral("cl65 -t pce 'my game.c'"), folder, unsaved);
+    m_pane->appendOutput("first\nsecond\n");
+    m_pane->endRun(result);
+
+    QStringList expected{QStringLiteral("Running: cl65 -t pce 'my game.c'"),
+                         QStringLiteral("In folder: /home/u/games")};
+    if (unsaved) {
+        expected << QStringLiteral("The document has unsaved changes: the tool sees the file as "
+                                   "it was last saved.");
+    }
+    expected << QStringLiteral("first") << QStringLiteral("second") << closing << QString();
+    QCOMPARE(lines(), expected);
+}
+
+void TestOutputPane::outputIsDecodedAsUtf8_data()
+{
+    QTest::addColumn<QByteArrayList>("chunks");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("valid") << QByteArrayList{"caf\xc3\xa9 \xe2\x82\xac\n"} << QStringLiteral("café €");
+    QTest::newRow("invalid bytes") << QByteArrayList{"caf\xc3\xa9 \xff\xfe end\n"}
+                                   << QStringLiteral("café \uFFFD\uFFFD end");
+    QTest::newRow("character split between chunks")
+        << QByteArrayList{"caf\xc3", "\xa9 \xe2", "\x82", "\xac\n"} << QStringLiteral("café €");
+    QTest::newRow("CR LF") << QByteArrayList{"one\r\n"} << QStringLiteral("one");
+    QTest::newRow("NUL") << QByteArrayList{QByteArray("a\0b\n", 4)} << QStringLiteral("a\uFFFDb");
+    QTest::newRow("no final line end") << QByteArrayList{"last words"} << QStringLiteral("last words");
+    QTest::newRow("truncated character at the end") << QByteArrayList{"end \xe2\x82"}
+                                                    << QStringLiteral("end \uFFFD\uFFFD");
+}
+
+void TestOutputPane::outputIsDecodedAsUtf8()
+{
+    QFETCH(QByteArrayList, chunks);
+    QFETCH(QString, shown);
+    m_pane->beginRun(QStringLiteral("tool"), folder, false);
+    for (const QByteArray &chunk : std::as_const(chunks)) {
+        m_pane->appendOutput(chunk);
+        QTest::qWait(60);
+    }
+    m_pane->endRun(exited(0, 0));
+    QCOMPARE(lines().mid(2, 2), (QStringList{shown, QStringLiteral("Exited with code 0 after 0.00 s")}));
+}
+
+void TestOutputPane::unfinishedLineIsShownAsItArrives()
+{
+    m_pane->beginRun(QStringLiteral("tool"), folder, false);
+    m_pane->appendOutput("Linking... ");
+    QTRY_COMPARE(lines().last(), QStringLiteral("Linking... "));
+    m_pane->appendOutput("caf\xc3");
+    QTRY_COMPARE(lines().last(), QStringLiteral("Linking... caf"));
+    m_pane->appendOutput("\xa9 done\nnext");
+    QTRY_COMPARE(lines().mid(2), (QStringList{QStringLiteral("Linking... café done"), QStringLiteral("next")}));
+    m_pane->endRun(exited(0, 0));
+    QCOMPARE(lines().mid(2, 2), (QStringList{QStringLiteral("Linking... café done"), QStringLiteral("next")}));
+}
+
+void TestOutputPane::lineWithoutEndIsShownWholeInPieces()
+{
+    // Two-byte characters, so that pieces cut by bytes must respect character boundaries.
+    const QByteArray unit = "\xc3\xa9";
+    const int count = 150000;
+    m_pane->beginRun(QStringLiteral("tool"), folder, false);
+    for (int sent = 0; sent < count; sent += 7001)
+        m_pane->appendOutput(unit.repeated(std::min(7001, count - sent)));
+    // Shown as it comes, before the tool ends.
+    QTRY_VERIFY(m_pane->view()->document()->blockCount() > 4);
+    m_pane->endRun(exited(0, 0));
+
+    const QStringList shown = lines().mid(2, lines().size() - 4);
+    QCOMPARE(shown.join(QString()), QString(u'é').repeated(count));
+    for (const QString &line : shown)
+        QVERIFY(line.size() <= 16384);
+}
+
+void TestOutputPane::newRunForgetsTheOldOne()
+{
+    feed("game.c(3): Error: x\n");
+    QCOMPARE(m_pane->diagnosticCount(), 1);
+    m_pane->beginRun(QStringLiteral("second"), folder, false);
+    QCOMPARE(m_pane->diagnosticCount(), 0);
+    QCOMPARE(lines(), (QStringList{QStringLiteral("Running: second"), QStringLiteral("In folder: /home/u/games"), QString()}));
+    m_pane->showMessage(QStringLiteral("Nothing ran."));
+    QCOMPARE(lines(), (QStringList{QStringLiteral("Nothing ran."), QString()}));
+}
+
+void TestOutputPane::diagnosticsAreLinks()
+{
+    feed("Compiling\n"
+         "game.c(12): Error: Undefined symbol: 'x'\n"
+         "game.c:3:5: warning: unused variable 'y'\n"
+         "done\n");
+    QCOMPARE(m_pane->diagnosticCount(), 2);
+    const auto formatOf = [this](const QString &text) {
+        const QTextBlock block = blockOf(text);
+        return block.isValid() ? block.begin().fragment().charFormat() : QTextCharFormat();
+    };
+    const QTextCharFormat error = formatOf(QStringLiteral("game.c(12): Error: Undefined symbol: 'x'"));
+    const QTextCharFormat warning = formatOf(QStringLiteral("game.c:3:5: warning: unused variable 'y'"));
+    const QTextCharFormat plain = formatOf(QStringLiteral("done"));
+    QVERIFY(error.fontUnderline());
+    QVERIFY(warning.fontUnderline());
+    QVERIFY(error.foreground() != warning.foreground());
+    QVERIFY(!plain.fontUnderline());
+    QVERIFY(plain.foreground() != error.foreground());
+
+    // A last line without a line end is read too, once the run is over.
+    feed("game.c(12): Error: x");
+    QCOMPARE(m_pane->diagnosticCount(), 1);
+    QVERIFY(formatOf(QStringLiteral("game.c(12): Error: x")).fontUnderline());
+}
+
+void TestOutputPane::activatingALinkReportsItsDiagnostic_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("lineNumber");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("relative, click") << "game.c(12): Error: x" << "/home/u/games/game.c" << 12 << 0 << false;
+    QTest::newRow("relative, Return") << "game.c(12): Error: x" << "/home/u/games/game.c" << 12 << 0 << true;
+    QTest::newRow("parent folder") << "../lib/x.s(7): Error: ':' expected" << "/home/u/lib/x.s" << 7 << 0 << false;
+    QTest::newRow("absolute with column") << "/src/my game.c:3:5: warning: y" << "/src/my game.c" << 3 << 5 << true;
+}
+
+void TestOutputPane::activatingALinkReportsItsDiagnostic()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, file);
+    QFETCH(int, lineNumber);
+    QFETCH(int, column);
+    QFETCH(bool, byKey);
+    feed("before\n" + line.toUtf8() + "\nafter\n");
+    QSignalSpy activated(m_pane, &OutputPane::diagnosticActivated);
+    const QTextBlock block = blockOf(line);
+    QVERIFY(block.isValid());
+    QPlainTextEdit *view = m_pane->view();
+    if (byKey) {
+        view->setTextCursor(QTextCursor(block));
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Return);
+    } else {
+        const QRect place = view->cursorRect(QTextCursor(block));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, place.center() + QPoint(20, 0));
+    }
+    QCOMPARE(activated.size(), 1);
+    const auto diagnostic = activated.first().first().value<Diagnostic>();
+    QCOMPARE(diagnostic.file, file);
+    QCOMPARE(diagnostic.line, lineNumber);
+    QCOMPARE(diagnostic.column, column);
+    QCOMPARE(view->textCursor().selectedText(), line);
+}
+
+void TestOutputPane::plainLinesActivateNothing()
+{
+    feed("before\ngame.c(12): Error: x\nafter\n");
+    QSignalSpy activated(m_pane, &OutputPane::diagnosticActivated);
+    QPlainTextEdit *view = m_pane->view();
+    view->setTextCursor(QTextCursor(blockOf(QStringLiteral("after"))));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->cursorRect(QTextCursor(blockOf(QStringLiteral("before")))).center());
+    QCOMPARE(activated.size(), 0);
+}
+
+void TestOutputPane::nextAndPreviousStepThroughLinks()
+{
+    feed("a.c(1): Error: one\nplain\nb.c(2): Error: two\nc.c:3:1: warning: three\n");
+    QSignalSpy activated(m_pane, &OutputPane::diagnosticActivated);
+    const auto lastLine = [&] { return activated.takeLast().first().value<Diagnostic>().line; };
+
+    QVERIFY(m_pane->nextError());
+    QCOMPARE(lastLine(), 1);
+    QCOMPARE(m_pane->view()->textCursor().selectedText(), QStringLiteral("a.c(1): Error: one"));
+    QVERIFY(m_pane->nextError());
+    QCOMPARE(lastLine(), 2);
+    QVERIFY(m_pane->nextError());
+    QCOMPARE(lastLine(), 3);
+    QCOMPARE(m_pane->view()->textCursor().selectedText(), QStringLiteral("c.c:3:1: warning: three"));
+    QVERIFY(m_pane->nextError());
+    QCOMPARE(lastLine(), 1);
+    QVERIFY(m_pane->previousError());
+    QCOMPARE(lastLine(), 3);
+    QVERIFY(m_pane->previousError());
+    QCOMPARE(lastLine(), 2);
+
+    // A click moves the place from which the steps go on.
+    QPlainTextEdit *view = m_pane->view();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->cursorRect(QTextCursor(blockOf(QStringLiteral("c.c:3:1: warning: three")))).center());
+    QCOMPARE(lastLine(), 3);
+    QVERIFY(m_pane->previousError());
+    QCOMPARE(lastLine(), 2);
+
+    // A new run starts again from its first link.
+    feed("d.c(4): Error: four\ne.c(5): Error: five\n");
+    QVERIFY(m_pane->previousError());
+    QCOMPARE(lastLine(), 5);
+    feed("d.c(4): Error: four\ne.c(5): Error: five\n");
+    QVERIFY(m_pane->nextError());
+    QCOMPARE(lastLine(), 4);
+}
+
+void TestOutputPane::stepsWithoutLinksDoNothing()
+{
+    QSignalSpy activated(m_pane, &OutputPane::diagnosticActivated);
+    QVERIFY(!m_pane->nextError());
+    feed("all good\n");
+    QVERIFY(!m_pane->nextError());
+    QVERIFY(!m_pane->previousError());
+    QCOMPARE(activated.size(), 0);
+}
+
+void TestOutputPane::hundredThousandLinesArriveComplete()
+{
+    const int count = 100000;
+    ToolRunner runner(m_window.get());
+    connect(&runner, &ToolRunner::outputArrived, m_pane, &OutputPane::appendOutput);
+    QElapsedTimer clock;
+    clock.start();
+    m_pane->beginRun(QStringLiteral("many_lines.sh 100000"), folder, false);
+    const ToolResult result = runner.run(fixture(QStringLiteral("many_lines.sh")), {QString::number(count)},
+                                         QString(), QStringLiteral("many_lines.sh"));
+    m_pane->endRun(result);
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY(result.succeeded());
+
+    const QStringList shown = lines();
+    QCOMPARE(shown.size(), count + 4);
+    for (int i = 1; i <= count; ++i)
+        QCOMPARE(shown[i + 1], QStringLiteral("line %1").arg(i));
+    qInfo("100,000 lines shown in %lld ms", elapsed);
+    QVERIFY2(elapsed < 20000, qPrintable(QString::number(elapsed)));
+}
+
+QTEST_MAIN(TestOutputPane)
+#include "test_outputpane.moc"

@@ -330,7 +330,7 @@ void HighlightingTest::stylesKeepTheEditorFont()
         QVERIFY2(qAbs(width(wide) - expected) <= 1, qPrintable(QStringLiteral("style %1: %2, not %3").arg(style).arg(width(wide)).arg(expected)));
         QCOMPARE(width(narrow), width(wide)); // fixed pitch
     }
-    QCOMPARE(editor->RichEdit1->font().pixelSize(), 13);
+    QCOMPARE(editor->RichEdit1->font(), editorFont());
 }
 
 void HighlightingTest::stylesTakeThePalettesColours_data()

@@ -43,7 +43,7 @@ void setHighlighting(QsciScintilla *text, SourceLanguage language)
     QsciLexer *lexer = makeLexer(language, colours, text);
     if (lexer) {
         // A lexer brings fonts of its own; the text keeps the editor font in every style.
-        const QFont font = styleFont(*text);
+        const QFont font = editorFont();
         lexer->setDefaultFont(font);
         lexer->setFont(font);
         // Enter keeps the previous line's indentation, nothing cleverer.

@@ -3,28 +3,16 @@
 #include <QFontDatabase>
 #include <Qsci/qsciscintilla.h>
 
-namespace {
-constexpr int editorPixelSize = 13;
-constexpr double pointsPerInch = 72.0;
-} // namespace
-
 QFont editorFont()
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(editorPixelSize);
-    return font;
-}
-
-QFont styleFont(const QsciScintilla &text)
-{
-    QFont font = editorFont();
-    font.setPointSizeF(editorPixelSize * pointsPerInch / text.logicalDpiY());
+    font.setPointSizeF(13 * 72.0 / 96);
     return font;
 }
 
 void setStyleFont(QsciScintilla &text, int style)
 {
-    const QFont font = styleFont(text);
+    const QFont font = editorFont();
     text.SendScintilla(QsciScintilla::SCI_STYLESETFONT, static_cast<unsigned long>(style),
                        font.family().toUtf8().constData());
     text.SendScintilla(QsciScintilla::SCI_STYLESETSIZEFRACTIONAL, static_cast<unsigned long>(style),

@@ -4,12 +4,9 @@
 
 class QsciScintilla;
 
-// The text's font: fixed pitch, 13 pixels high.
+// The text's font: fixed pitch, 13 pixels high at 96 dots per inch. It is given in points,
+// the only size the text control's styles take.
 QFont editorFont();
-
-// The editor font as the text control's styles need it: they take a size in points only, so
-// the 13 pixels are turned into points at the control's resolution.
-QFont styleFont(const QsciScintilla &text);
 
 // Gives one style of the text control the editor font.
 void setStyleFont(QsciScintilla &text, int style);

@@ -85,6 +85,8 @@ public:
     void RunWithEmu(int index, const QString &caption);
     void NextError1Click(QObject *sender);
     void PreviousError1Click(QObject *sender);
+
+    // Search commands (src/editing/searchcommands.cpp)
     void Find1Click(QObject *sender);
     void Replace1Click(QObject *sender);
     void Gotoline1Click(QObject *sender);

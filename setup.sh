@@ -7,7 +7,7 @@ set -eu
 cd "$(dirname "$0")"
 
 build_packages="cmake ninja-build g++ qt6-base-dev libqscintilla2-qt6-dev libqt6svg6"
-test_packages="xvfb xauth xdotool cc65 fonts-dejavu-core desktop-file-utils appstream dpkg-dev file clang-14 libclang-rt-14-dev"
+test_packages="xvfb xauth xdotool cc65 fonts-dejavu-core desktop-file-utils appstream dpkg-dev file clang-14 libclang-rt-14-dev python3"
 
 install_missing() {
     missing=""
@@ -45,6 +45,8 @@ test)
     # The fuzz targets, each for a bounded time, in a clang build with the sanitizers.
     CXX=clang++-14 build build-fuzz -DOSTREL_FUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Debug
     ctest --test-dir build-fuzz --output-on-failure
+    # One short pass of the benchmarks, so that they keep working; no target is asserted.
+    python3 bench/run.py --smoke
     ;;
 *)
     echo "usage: $0 run|test" >&2

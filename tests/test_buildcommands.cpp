@@ -1,3 +1,4 @@
+#include "build/filenames.h"
 #include "build/outputpane.h"
 #include "build/runningdialog.h"
 #include "build/toolrunner.h"
@@ -46,6 +47,7 @@ private slots:
     void smartCompileChoosesByExtension_data();
     void smartCompileChoosesByExtension();
     void untitledDocumentCompilesInTheProgramsFolder();
+    void hostileFileNameReachesTheToolWhole_data();
     void hostileFileNameReachesTheToolWhole();
     void runWithEmulator_data();
     void runWithEmulator();
@@ -285,14 +287,40 @@ void TestBuildCommands::untitledDocumentCompilesInTheProgramsFolder()
     QCOMPARE(status(), QStringLiteral("Compiled New File"));
 }
 
+void TestBuildCommands::hostileFileNameReachesTheToolWhole_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("blank") << "a b.c";
+    QTest::newRow("semicolon") << "x;touch PWNED.c";
+    QTest::newRow("command substitution") << "$(touch PWNED).c";
+    QTest::newRow("backticks") << "`touch PWNED`.c";
+    QTest::newRow("single quote") << "it's.c";
+    QTest::newRow("double quote") << "q\"uote.c";
+    QTest::newRow("newline") << "two\nlines.c";
+    QTest::newRow("leading dash") << "-rf.c";
+    QTest::newRow("all at once") << "a b;touch PWNED;'$(touch PWNED)`touch PWNED`.c";
+}
+
+// Opened, typed into, saved, compiled and run: each tool gets the one name it is owed, and
+// nothing else starts.
 void TestBuildCommands::hostileFileNameReachesTheToolWhole()
 {
-    TFormEdit *editor = openFile(QStringLiteral("a b;touch marker;'$(touch marker2)`touch marker3`.c"));
+    QFETCH(QString, name);
+    TFormEdit *editor = openFile(name, "int x;\n");
     QVERIFY(editor);
+    QTest::keyClicks(editor->RichEdit1, QStringLiteral("/**/"));
+    trigger("Save1");
+    QFile saved(editor->Caption());
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("/**/int x;\n"));
+
     m_form->CcPath = fakeTool(QString());
     trigger("Smartcompile1");
     QCOMPARE(toolLog(), (QStringList{folder(), editor->Caption()}));
-    const QStringList markers = QDir(folder()).entryList({QStringLiteral("marker*")});
+    m_form->EmuPath[0] = fakeTool(QString());
+    trigger("Runwithemu01");
+    QCOMPARE(toolLog(), (QStringList{folder(), RomImageName(editor->Caption())}));
+    const QStringList markers = QDir(folder()).entryList({QStringLiteral("PWNED*")});
     QVERIFY2(markers.isEmpty(), qPrintable(markers.join(u' ')));
 }
 

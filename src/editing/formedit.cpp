@@ -154,7 +154,8 @@ QMdiSubWindow *TFormEdit::subWindow() const
 bool TFormEdit::isMenuShortcut(const QKeyEvent *event) const
 {
     const QKeySequence pressed(event->keyCombination());
-    const auto actions = m_owner->findChildren<QAction *>();
+    // The menu's actions are the main window's own children: no need to search every editor.
+    const auto actions = m_owner->findChildren<QAction *>(Qt::FindDirectChildrenOnly);
     return std::any_of(actions.begin(), actions.end(), [&](const QAction *action) {
         return !action->shortcut().isEmpty()
             && action->shortcut().matches(pressed) == QKeySequence::ExactMatch;

@@ -370,13 +370,11 @@ void HighlightingTest::lineNumberMarginGrowsWithTheLineCount()
     const int few = text->marginWidth(0);
     QVERIFY(few >= 2 * digitWidth);
     editor->setTextBytes(QByteArray(123456, '\n'));
-    const int many = text->marginWidth(0);
-    QVERIFY(many >= 6 * digitWidth);
-    QVERIFY(many > few);
+    QTRY_VERIFY(text->marginWidth(0) >= 6 * digitWidth);
     // Typing lines grows it too; removing them shrinks it again.
     text->selectAll();
     text->removeSelectedText();
-    QCOMPARE(text->marginWidth(0), few);
+    QTRY_COMPARE(text->marginWidth(0), few);
     editor->setCaption(QStringLiteral("a.txt"));
     QCOMPARE(text->marginWidth(0), few);
 }

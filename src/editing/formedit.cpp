@@ -4,6 +4,7 @@
 #include "editing/gotolinebar.h"
 #include "editing/highlighting.h"
 #include "editing/linenumbermargin.h"
+#include "editing/quietaccessibility.h"
 #include "editing/textfont.h"
 #include "platform/filestore.h"
 #include "platform/textencoding.h"
@@ -59,6 +60,7 @@ TFormEdit::~TFormEdit() = default;
 
 void TFormEdit::setUpTextControl()
 {
+    quietAccessibilityWhileUnused(RichEdit1);
     RichEdit1->setFont(editorFont());
     RichEdit1->setWrapMode(QsciScintilla::WrapNone);
     RichEdit1->setIndentationsUseTabs(true);
@@ -124,7 +126,11 @@ void TFormEdit::setTextBytes(const QByteArray &bytes)
     RichEdit1->setEolMode(eolModeFor(firstLineEnd(bytes)));
     RichEdit1->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0UL);
     RichEdit1->SendScintilla(QsciScintilla::SCI_CLEARALL);
-    RichEdit1->SendScintilla(QsciScintilla::SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + 1));
+    // Room to type into: without it the first key in a big file copies the whole text and its
+    // styles into a larger buffer, tens of milliseconds for a file of some megabytes.
+    constexpr qsizetype roomToType = 1 << 20;
+    RichEdit1->SendScintilla(QsciScintilla::SCI_ALLOCATE,
+                             static_cast<unsigned long>(bytes.size() + roomToType));
     RichEdit1->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
                              bytes.constData());
     RichEdit1->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 1UL);

@@ -1,5 +1,6 @@
 // Find, Replace and Go to line: the search itself, the bars under the text, the Edit menu
 // items, and the Modified rule with the bars in use.
+#include "editing/bytesearch.h"
 #include "editing/findbar.h"
 #include "editing/formedit.h"
 #include "editing/gotoline.h"
@@ -30,6 +31,8 @@ class SearchTest : public QObject
 private slots:
     void lineToGoTo_data();
     void lineToGoTo();
+    void findBytes_data();
+    void findBytes();
 
     void init();
     void cleanup();
@@ -111,6 +114,48 @@ void SearchTest::lineToGoTo()
     QCOMPARE(target.value_or(-1), line);
 }
 
+void SearchTest::findBytes_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("pattern");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<bool>("ignoreCase");
+    QTest::addColumn<int>("found");
+    //                                          0123456789
+    QTest::newRow("forward") << QByteArray("abcabcabc") << QByteArray("cab") << 0 << true << false << 2;
+    QTest::newRow("forward from a match") << QByteArray("abcabcabc") << QByteArray("cab") << 2 << true << false << 2;
+    QTest::newRow("forward past it") << QByteArray("abcabcabc") << QByteArray("cab") << 3 << true << false << 5;
+    QTest::newRow("forward, none after") << QByteArray("abcabcabc") << QByteArray("cab") << 6 << true << false << -1;
+    QTest::newRow("backward") << QByteArray("abcabcabc") << QByteArray("cab") << 6 << false << false << 5;
+    QTest::newRow("backward from a match") << QByteArray("abcabcabc") << QByteArray("cab") << 5 << false << false << 5;
+    QTest::newRow("backward before it") << QByteArray("abcabcabc") << QByteArray("cab") << 4 << false << false << 2;
+    QTest::newRow("backward, none before") << QByteArray("abcabcabc") << QByteArray("cab") << 1 << false << false << -1;
+    QTest::newRow("repeated bytes") << QByteArray("aaaab") << QByteArray("aab") << 0 << true << false << 2;
+    QTest::newRow("repeated bytes, backward") << QByteArray("baaaa") << QByteArray("baa") << 2 << false << false << 0;
+    QTest::newRow("whole text") << QByteArray("xyz") << QByteArray("xyz") << 0 << true << false << 0;
+    QTest::newRow("longer than the text") << QByteArray("xy") << QByteArray("xyz") << 0 << true << false << -1;
+    QTest::newRow("from past the last start") << QByteArray("xyz") << QByteArray("yz") << 2 << false << false << -1;
+    QTest::newRow("from before the text") << QByteArray("xyz") << QByteArray("x") << -1 << true << false << -1;
+    QTest::newRow("empty pattern") << QByteArray("xyz") << QByteArray() << 0 << true << false << -1;
+    QTest::newRow("case kept") << QByteArray("Sprite sprite") << QByteArray("sprite") << 0 << true << false << 7;
+    QTest::newRow("case ignored") << QByteArray("SPRITE sprite") << QByteArray("sPrItE") << 0 << true << true << 0;
+    QTest::newRow("case ignored, backward") << QByteArray("sprite SPRITE") << QByteArray("Sprite") << 7 << false << true << 7;
+    QTest::newRow("only ASCII letters fold") << QByteArray("[\\]@") << QByteArray("{|}`") << 0 << true << true << -1;
+    QTest::newRow("high bytes kept") << QByteArray("caf\xc3\xa9") << QByteArray("\xc3\xa9") << 0 << true << true << 3;
+}
+
+void SearchTest::findBytes()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, pattern);
+    QFETCH(int, from);
+    QFETCH(bool, forward);
+    QFETCH(bool, ignoreCase);
+    QFETCH(int, found);
+    QCOMPARE(::findBytes(text, pattern, from, forward, ignoreCase), qsizetype(found));
+}
+
 void SearchTest::init()
 {
     setSaveQuestionHook([](const QString &) { return SaveAnswer::Discard; });
@@ -183,6 +228,15 @@ void SearchTest::findText_data()
     QTest::newRow("empty pattern") << QByteArray("one two") << "" << false << false << 2 << 5 << after << none << 2;
     QTest::newRow("later line") << QByteArray("a\nb\r\nc x") << "x" << false << false << 0 << 0 << after << found << 7;
     QTest::newRow("utf-8") << QByteArray("caf\xc3\xa9 caf\xc3\xa9") << QString::fromUtf8("caf\xc3\xa9") << false << false << 0 << 5 << after << found << 6;
+    QTest::newRow("utf-8, any case") << QByteArray("x CAF\xc3\xa9") << QString::fromUtf8("caf\xc3\xa9") << false << false << 0 << 0 << after << found << 2;
+    // Only ASCII letters match in either case, as in the text control's own Replace.
+    QTest::newRow("other letters keep case") << QByteArray("x caf\xc3\xa9") << QString::fromUtf8("CAF\xc3\x89") << false << false << 0 << 0 << after << none << 0;
+    QTest::newRow("latin-1 text") << QByteArray("na\xefve x") << "X" << false << false << 0 << 0 << after << found << 6;
+    QTest::newRow("overlapping") << QByteArray("aaaa") << "aa" << false << false << 0 << 2 << after << found << 2;
+    QTest::newRow("at the very end") << QByteArray("ab xy") << "XY" << false << false << 0 << 0 << after << found << 3;
+    QTest::newRow("previous from the end") << QByteArray("xy ab") << "xy" << false << false << 5 << 5 << before << found << 0;
+    QTest::newRow("previous whole word") << QByteArray("one someone") << "one" << false << true << 11 << 11 << before << found << 0;
+    QTest::newRow("previous, matching case") << QByteArray("two Two tWo") << "Two" << true << false << 11 << 11 << before << found << 4;
 }
 
 void SearchTest::findText()

@@ -6,6 +6,12 @@
 //     key press, key release), and its time runs until the editor has repainted. Prints
 //     key_ms=<one time per key> and unpainted=<keys whose repaint never came>.
 //
+//   ostrel-bench-inproc keys FILE WORD
+//     Opens FILE in Ostrel and times each keystroke, to its repaint, of what one does in a big
+//     file besides typing: Ctrl+End and Ctrl+Home five times each (scroll_ms), Ctrl+F with WORD
+//     typed into the find bar letter by letter, Enter and Esc (find_ms), and Ctrl+G with the
+//     middle line's number typed and Enter (goto_ms). The caret starts at the top.
+//
 //   ostrel-bench-inproc output-pane
 //     Whether this Ostrel shows tool output: compiles a file with a harmless tool and looks for
 //     the Output pane by its object name. Prints output_pane=yes or output_pane=no.
@@ -31,10 +37,11 @@ namespace {
 // The keys typed: C as one would write it, without line ends, which editors indent differently.
 const char typedText[] = "int score = lives * 100 + bonus; /* level done */ ";
 
+// Counts the paints of one widget, or of every widget when given none.
 class PaintCounter : public QObject
 {
 public:
-    explicit PaintCounter(QWidget *watched) { watched->installEventFilter(this); }
+    explicit PaintCounter(QObject *watched) { watched->installEventFilter(this); }
     int count = 0;
 
 protected:
@@ -44,6 +51,43 @@ protected:
             ++count;
         return QObject::eventFilter(watched, event);
     }
+};
+
+// Times one keystroke from its press to the next repaint, as the user sees it.
+class KeyTimer
+{
+public:
+    KeyTimer(QWindow *window, QObject *painted) : m_window(window), m_paints(painted) { m_clock.start(); }
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, char character = 0)
+    {
+        const int paintsBefore = m_paints.count;
+        const qint64 start = m_clock.nsecsElapsed();
+        if (character)
+            QTest::keyClick(m_window, character, modifiers);
+        else
+            QTest::keyClick(m_window, key, modifiers);
+        while (m_paints.count == paintsBefore && m_clock.nsecsElapsed() - start < 200'000'000)
+            QCoreApplication::processEvents();
+        const qint64 end = m_clock.nsecsElapsed();
+        if (m_paints.count == paintsBefore)
+            ++unpainted;
+        times += (times.isEmpty() ? "" : ",") + QByteArray::number((end - start) / 1e6, 'f', 3);
+        QTest::qWait(10); // a fast typist's pause, in which timers run as they would
+    }
+    void type(const QByteArray &characters)
+    {
+        for (const char character : characters)
+            press(Qt::Key_unknown, Qt::NoModifier, character);
+    }
+
+    QByteArray times;
+    int unpainted = 0;
+
+private:
+    QWindow *m_window;
+    PaintCounter m_paints;
+    QElapsedTimer m_clock;
 };
 
 struct Subject
@@ -89,6 +133,40 @@ Subject openInFloor(const QString &fileName, bool qscintilla)
     return {std::move(window), plain->viewport()};
 }
 
+// Whether the editor has coloured all it shows: the colouring of the text before it runs in
+// the background after a jump into a big file, and the keys are timed once it is done.
+bool viewIsColoured(QsciScintilla *text)
+{
+    if (!text->lexer())
+        return true;
+    const long lastShown = text->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE)
+                         + text->SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
+    const long end = text->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION,
+                                         static_cast<unsigned long>(std::min<long>(lastShown, text->lines() - 1)));
+    return text->SendScintilla(QsciScintilla::SCI_GETENDSTYLED) >= end;
+}
+
+QWindow *shownWindow(const Subject &subject)
+{
+    QWindow *window = subject.window->windowHandle();
+    // With no window manager, the window takes the keyboard only when asked to: its menu keys
+    // (Ctrl+F, Ctrl+G) work only in the active window.
+    window->requestActivate();
+    if (!QTest::qWaitForWindowExposed(window) || !QTest::qWaitForWindowActive(window)) {
+        std::fputs("ostrel-bench-inproc: the window never showed\n", stderr);
+        return nullptr;
+    }
+    QTest::qWait(300); // the first paints and whatever start-up left for later
+    if (auto *text = qobject_cast<QsciScintilla *>(subject.paintedWidget->parent())) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!viewIsColoured(text) && waited.elapsed() < 30'000)
+            QTest::qWait(20);
+        QTest::qWait(100);
+    }
+    return window;
+}
+
 int typing(const QString &subjectName, const QString &fileName, int count)
 {
     Subject subject;
@@ -101,33 +179,53 @@ int typing(const QString &subjectName, const QString &fileName, int count)
                      qPrintable(subjectName));
         return 2;
     }
-    QWindow *window = subject.window->windowHandle();
-    if (!QTest::qWaitForWindowExposed(window)) {
-        std::fputs("ostrel-bench-inproc: the window never showed\n", stderr);
+    QWindow *window = shownWindow(subject);
+    if (!window)
+        return 2;
+    KeyTimer keys(window, subject.paintedWidget);
+    const int textLength = int(sizeof typedText) - 1;
+    for (int i = 0; i < count; ++i)
+        keys.type(QByteArray(1, typedText[i % textLength]));
+    std::printf("key_ms=%s\nunpainted=%d\n", keys.times.constData(), keys.unpainted);
+    return 0;
+}
+
+int otherKeys(const QString &fileName, const QByteArray &word)
+{
+    Subject subject = openInOstrel(fileName);
+    if (!subject.window) {
+        std::fprintf(stderr, "ostrel-bench-inproc: cannot open %s\n", qPrintable(fileName));
         return 2;
     }
-    QTest::qWait(300); // the first paints and whatever start-up left for later
+    auto *scintilla = static_cast<QsciScintilla *>(subject.paintedWidget->parent());
+    scintilla->setCursorPosition(0, 0);
+    QWindow *window = shownWindow(subject);
+    if (!window)
+        return 2;
+    const QByteArray middleLine = QByteArray::number(scintilla->lines() / 2);
 
-    PaintCounter paints(subject.paintedWidget);
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray times;
-    int unpainted = 0;
-    const int textLength = int(sizeof typedText) - 1;
-    for (int i = 0; i < count; ++i) {
-        const int paintsBefore = paints.count;
-        const qint64 start = clock.nsecsElapsed();
-        QTest::keyClick(window, typedText[i % textLength]);
-        // The repaint is part of the keystroke: it is when the user sees the character.
-        while (paints.count == paintsBefore && clock.nsecsElapsed() - start < 200'000'000)
-            QCoreApplication::processEvents();
-        const qint64 end = clock.nsecsElapsed();
-        if (paints.count == paintsBefore)
-            ++unpainted;
-        times += (times.isEmpty() ? "" : ",") + QByteArray::number((end - start) / 1e6, 'f', 3);
-        QTest::qWait(10); // a fast typist's pause, in which timers run as they would
+    KeyTimer scroll(window, qApp);
+    for (int i = 0; i < 5; ++i) {
+        scroll.press(Qt::Key_End, Qt::ControlModifier);
+        scroll.press(Qt::Key_Home, Qt::ControlModifier);
     }
-    std::printf("key_ms=%s\nunpainted=%d\n", times.constData(), unpainted);
+    KeyTimer find(window, qApp);
+    find.press(Qt::Key_F, Qt::ControlModifier);
+    find.type(word);
+    find.press(Qt::Key_Return);
+    find.press(Qt::Key_Escape);
+    const int found = scintilla->selectedText() == QString::fromLatin1(word) ? 1 : 0;
+    KeyTimer goTo(window, qApp);
+    goTo.press(Qt::Key_G, Qt::ControlModifier);
+    goTo.type(middleLine);
+    goTo.press(Qt::Key_Return);
+
+    int line = 0;
+    int index = 0;
+    scintilla->getCursorPosition(&line, &index);
+    std::printf("scroll_ms=%s\nfind_ms=%s\ngoto_ms=%s\nfound=%d\nline_reached=%d\nunpainted=%d\n",
+                scroll.times.constData(), find.times.constData(), goTo.times.constData(), found,
+                line + 1 == middleLine.toInt() ? 1 : 0, scroll.unpainted + find.unpainted + goTo.unpainted);
     return 0;
 }
 
@@ -158,8 +256,10 @@ int main(int argc, char **argv)
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 5 && arguments[1] == QLatin1String("typing"))
         return typing(arguments[2], arguments[3], arguments[4].toInt());
+    if (arguments.size() == 4 && arguments[1] == QLatin1String("keys"))
+        return otherKeys(arguments[2], arguments[3].toLatin1());
     if (arguments.size() == 2 && arguments[1] == QLatin1String("output-pane"))
         return outputPane();
-    std::fputs("usage: ostrel-bench-inproc typing ostrel|qsci|plain FILE COUNT | output-pane\n", stderr);
+    std::fputs("usage: ostrel-bench-inproc typing ostrel|qsci|plain FILE COUNT | keys FILE WORD | output-pane\n", stderr);
     return 2;
 }

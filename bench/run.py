@@ -275,6 +275,22 @@ def measure_typing(results, files, keys, display):
             results.notes[("typing_median", key)] = f"{values['unpainted']} keys without a repaint"
 
 
+def measure_other_keys(results, files, sizes, display):
+    """Ctrl+End/Ctrl+Home, Find of a word near the end, Go to line: Ostrel only."""
+    word = f"update_group_{sizes.big_lines // 20 - 2}"  # in the second block from the end
+    try:
+        values = run_measured([str(INPROC), "keys", str(files["big"]), word], display, 300)
+    except (RunFailed, subprocess.TimeoutExpired) as error:
+        results.fail("scroll_median", "ostrel", str(error))
+        return
+    for figure, key in (("scroll", "scroll_ms"), ("find", "find_ms"), ("goto", "goto_ms")):
+        times = [float(t) for t in values[key].split(",")]
+        results.add(figure + "_median", "ostrel", statistics.median(times))
+        results.add(figure + "_worst", "ostrel", max(times))
+    if values.get("found") != "1" or values.get("line_reached") != "1":
+        results.notes[("find_median", "ostrel")] = "the word or the line was not reached"
+
+
 def has_output_pane(display):
     try:
         return run_measured([str(INPROC), "output-pane"], display, 60).get("output_pane") == "yes"
@@ -337,6 +353,12 @@ ROWS = [
      [("qsci", None), ("plain", None), ("featherpad", None), ("geany", None)]),
     ("typing_median", "3a Typing mid-file, median key", "ms", [("qsci", None), ("plain", None)]),
     ("typing_worst", "3b Typing mid-file, worst key", "ms", [("qsci", None), ("plain", None)]),
+    ("scroll_median", "3c Ctrl+End and Ctrl+Home, median key", "ms", []),
+    ("scroll_worst", "3d Ctrl+End and Ctrl+Home, worst key", "ms", []),
+    ("find_median", "3e Find a word near the end as typed, median key", "ms", []),
+    ("find_worst", "3f Find a word near the end as typed, worst key", "ms", []),
+    ("goto_median", "3g Go to the middle line, median key", "ms", []),
+    ("goto_worst", "3h Go to the middle line, worst key", "ms", []),
     ("tool_lines", "4a Tool output, 100,000 lines", "ms", [("devnull", ("<=", 2.0))]),
     ("tool_lines_ping", "4a … longest wait for a ping", "ms", []),
     ("tool_bytes", "4b Tool output, 20 MB in one line", "ms", [("devnull", None)]),
@@ -348,6 +370,9 @@ ROWS = [
 
 # Targets in absolute terms, for the figures that have no reference.
 ABSOLUTE_TARGETS = {"typing_median": 16.0, "typing_worst": 50.0, "tool_lines_ping": 100.0, "tool_bytes_ping": 100.0}
+for keys_figure in ("scroll", "find", "goto"):
+    ABSOLUTE_TARGETS[keys_figure + "_median"] = 16.0
+    ABSOLUTE_TARGETS[keys_figure + "_worst"] = 50.0
 
 LABELS = {p.key: p.label for p in programs()}
 LABELS["devnull"] = "the tool alone, into /dev/null"
@@ -467,6 +492,7 @@ def main():
             if "typing" in parts:
                 print(f"Run {run} of {runs}: typing ...", flush=True)
                 measure_typing(results, files, sizes.keys, x.display)
+                measure_other_keys(results, files, sizes, x.display)
             if with_output_pane:
                 print(f"Run {run} of {runs}: tool output ...", flush=True)
                 measure_tool_output(results, everyone[0], files, sizes, x.display)

@@ -414,9 +414,9 @@ void TestOutputPane::floodIsShownCompleteInSlices_data()
     QTest::newRow("lines, shown as they come") << flood(count, 1000) << numbered << false;
     QTest::newRow("lines, all left for the run's end") << flood(count, 1000) << numbered << true;
 
-    // 4 MB without a line end, all left for the run's end: shown in pieces, a few at a time.
+    // 5 MB without a line end, all left for the run's end: shown in pieces, a few at a time.
     const int pieceLength = 16384;
-    const QByteArray longLine(4000000, 'x');
+    const QByteArray longLine(5000000, 'x');
     QStringList pieces;
     for (qsizetype at = 0; at < longLine.size(); at += pieceLength)
         pieces << QString::fromLatin1(longLine.mid(at, pieceLength));

@@ -20,7 +20,7 @@ constexpr int flushInterval = 50;
 // A tool may print megabytes within milliseconds. At most this much is shown at once, the rest on
 // the next turn of the event loop, so that the window keeps painting and answering meanwhile.
 constexpr int sliceLines = 4000;
-constexpr qsizetype sliceBytes = 256 * 1024;
+constexpr qsizetype sliceBytes = 1024 * 1024;
 
 // The length of a piece of at most `limit` bytes that does not split a UTF-8 sequence.
 qsizetype utf8Boundary(QByteArrayView bytes, qsizetype limit)

@@ -10,6 +10,8 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 QString fixture(const QString &name)
 {
@@ -44,7 +46,7 @@ QByteArray flood(int count, int errorEvery)
 class TurnWatcher
 {
 public:
-    TurnWatcher(QPlainTextEdit *view, std::function<void()> atTurn = {})
+    explicit TurnWatcher(QPlainTextEdit *view, std::function<void()> atTurn = {})
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this, view, atTurn] {
             blockCounts << view->document()->blockCount();

@@ -84,6 +84,9 @@ void TestErrorParser::singleLines_data()
     QTest::newRow("absurd line") << "game.c:99999999999999999999: error: x" << "";
     QTest::newRow("absurd cc65 line") << "game.c(4294967297): Error: x" << "";
     QTest::newRow("zero line and column") << "game.c:0:0: error: x" << "error|game.c|1|0|x";
+    // shortest forms: the position right after the file, nothing after the severity
+    QTest::newRow("shortest cc65 form") << "a(1): error: " << "error|a|1|0|";
+    QTest::newRow("shortest gcc form") << "a:1: warning: " << "warning|a|1|0|";
     // not diagnostics
     QTest::newRow("empty") << "" << "";
     QTest::newRow("plain text") << "Compiling game.c" << "";
@@ -92,6 +95,8 @@ void TestErrorParser::singleLines_data()
     QTest::newRow("ld65 summary") << "ld65: Error: 1 unresolved external(s) found - cannot create output file" << "";
     QTest::newRow("no file") << "(12): Error: x" << "";
     QTest::newRow("error word alone") << "Error: something failed" << "";
+    QTest::newRow("number before a colon, no position") << "unit 000001 of 100000: game.c: error: x" << "";
+    QTest::newRow("no blank after the position") << "game.c(12):Error: x" << "";
 }
 
 void TestErrorParser::singleLines()
@@ -120,6 +125,9 @@ void TestErrorParser::sequences_data()
         << QStringList{"Unresolved external 'foo' referenced in:", "some text", "  game.c(12)"}
         << QStringList{"", "", ""};
     QTest::newRow("indented location without header") << QStringList{"  game.c(12)"} << QStringList{""};
+    QTest::newRow("ld65 header indented by a tab")
+        << QStringList{"\tUnresolved external 'f' referenced in:", "\tb.c(2)"}
+        << QStringList{"", "error|b.c|2|0|Unresolved external 'f'"};
 
     QTest::newRow("C compiler block")
         << QStringList{";error: game.c(12)", ";    x = 1;", ";       ^", ";****** undefined symbol ******"}
@@ -132,6 +140,8 @@ void TestErrorParser::sequences_data()
         << QStringList{";error: a.c(1)", ";*** missing semicolon ***", ";error: b.c(2)", ";  z;", ";***",
                        ";*** undefined symbol ***", ";*** not an error ***"}
         << QStringList{"", "error|a.c|1|0|missing semicolon", "", "", "", "error|b.c|2|0|undefined symbol", ""};
+    QTest::newRow("C compiler block with blanks around the colon")
+        << QStringList{";  warning : a.c(3)", ";*** x ***"} << QStringList{"", "warning|a.c|3|0|x"};
     QTest::newRow("C compiler block broken off")
         << QStringList{";error: game.c(12)", "plain text", ";****** undefined symbol ******"}
         << QStringList{"", "", ""};
@@ -148,6 +158,8 @@ void TestErrorParser::sequences_data()
                        "       Warning: Branch out of range!"}
         << QStringList{"", "", "", "", "error|inc/defs.inc|7|0|Syntax error in expression!", "", "",
                        "error|game.s|12345|0|Undefined symbol!", "warning|game.s|12345|0|Branch out of range!"};
+    QTest::newRow("shortest listing line, tab-indented error without message")
+        << QStringList{"#[1] \"a.s\"", "    7", "\tError: "} << QStringList{"", "", "error|a.s|7|0|"};
     QTest::newRow("assembler error needs a listing line just before")
         << QStringList{"#[1]   \"game.s\"", "   12  00:E000  lda #$10", "pass 2", "       Error: x"}
         << QStringList{"", "", "", ""};
@@ -185,6 +197,8 @@ void TestErrorParser::anyInputGivesSaneDiagnostics()
         QStringLiteral("a:") + QString(huge, u'1'),
         QStringLiteral("1:").repeated(huge / 2),
         QStringLiteral("a(1").repeated(huge / 3),
+        QStringLiteral(": ").repeated(huge / 2),
+        QStringLiteral("(1): ").repeated(huge / 5),
         QStringLiteral(";error: a.c(1)"),
         QStringLiteral(";") + QString(huge, u'*'),
         QStringLiteral(";*") + QString(huge, u' ') + QStringLiteral("x"),

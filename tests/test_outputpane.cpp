@@ -8,6 +8,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 QString fixture(const QString &name)
@@ -25,6 +28,41 @@ ToolResult exited(int code, qint64 elapsedMs)
 }
 
 const QString folder = QStringLiteral("/home/u/games");
+
+// Lines "line 1" to "line <count>"; every <errorEvery>th is an error of deep.c at its own number.
+QByteArray flood(int count, int errorEvery)
+{
+    QByteArray output;
+    for (int i = 1; i <= count; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        output += i % errorEvery == 0 ? "deep.c(" + number + "): Error: line " + number : "line " + number;
+        output += '\n';
+    }
+    return output;
+}
+
+// Notes the number of blocks in a document each time the event loop turns, and lets a test act
+// there, between whatever else runs on the loop.
+class TurnWatcher
+{
+public:
+    explicit TurnWatcher(QPlainTextEdit *view, std::function<void()> atTurn = {})
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, view, atTurn] {
+            blockCounts << view->document()->blockCount();
+            if (atTurn)
+                atTurn();
+        });
+        m_timer.start(0);
+    }
+    void stop() { m_timer.stop(); }
+    bool isActive() const { return m_timer.isActive(); }
+
+    QList<int> blockCounts;
+
+private:
+    QTimer m_timer;
+};
 } // namespace
 
 class TestOutputPane : public QObject
@@ -49,6 +87,11 @@ private slots:
     void nextAndPreviousStepThroughLinks();
     void stepsWithoutLinksDoNothing();
     void hundredThousandLinesArriveComplete();
+    void floodIsShownCompleteInSlices_data();
+    void floodIsShownCompleteInSlices();
+    void errorsDeepInAFloodAreLinks();
+    void clearingDropsTheRestOfAFlood_data();
+    void clearingDropsTheRestOfAFlood();
 
 private:
     QStringList lines() const;
@@ -148,6 +191,8 @@ void TestOutputPane::outputIsDecodedAsUtf8_data()
     QTest::newRow("character split between chunks")
         << QByteArrayList{"caf\xc3", "\xa9 \xe2", "\x82", "\xac\n"} << QStringLiteral("café €");
     QTest::newRow("CR LF") << QByteArrayList{"one\r\n"} << QStringLiteral("one");
+    QTest::newRow("longest whole line, CR LF") << QByteArrayList{QByteArray(16384, 'y') + "\r\n"}
+                                               << QString(16384, u'y');
     QTest::newRow("NUL") << QByteArrayList{QByteArray("a\0b\n", 4)} << QStringLiteral("a\uFFFDb");
     QTest::newRow("no final line end") << QByteArrayList{"last words"} << QStringLiteral("last words");
     QTest::newRow("truncated character at the end") << QByteArrayList{"end \xe2\x82"}
@@ -356,6 +401,134 @@ void TestOutputPane::hundredThousandLinesArriveComplete()
         QCOMPARE(shown[i + 1], QStringLiteral("line %1").arg(i));
     qInfo("100,000 lines shown in %lld ms", elapsed);
     QVERIFY2(elapsed < 20000, qPrintable(QString::number(elapsed)));
+}
+
+void TestOutputPane::floodIsShownCompleteInSlices_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("endsAtOnce");
+
+    const int count = 60000;
+    QStringList numbered;
+    for (int i = 1; i <= count; ++i)
+        numbered << (i % 1000 == 0 ? QStringLiteral("deep.c(%1): Error: line %1") : QStringLiteral("line %1")).arg(i);
+    QTest::newRow("lines, shown as they come") << flood(count, 1000) << numbered << false;
+    QTest::newRow("lines, all left for the run's end") << flood(count, 1000) << numbered << true;
+
+    // 5 MB without a line end, all left for the run's end: shown in pieces, a few at a time.
+    const int pieceLength = 16384;
+    const QByteArray longLine(5000000, 'x');
+    QStringList pieces;
+    for (qsizetype at = 0; at < longLine.size(); at += pieceLength)
+        pieces << QString::fromLatin1(longLine.mid(at, pieceLength));
+    QTest::newRow("one long line") << longLine << pieces << true;
+}
+
+void TestOutputPane::floodIsShownCompleteInSlices()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, endsAtOnce);
+    const int headerBlocks = 3; // command line, folder, and the empty block after them
+    const int allBlocks = headerBlocks + int(shown.size());
+
+    m_pane->beginRun(QStringLiteral("flood"), folder, false);
+    TurnWatcher watcher(m_pane->view());
+    m_pane->appendOutput(output);
+    if (!endsAtOnce)
+        QTRY_COMPARE_WITH_TIMEOUT(m_pane->view()->document()->blockCount(), allBlocks, 60000);
+    m_pane->endRun(exited(1, 10));
+    watcher.stop();
+
+    // The event loop turned while the flood went in, not only before and after it.
+    QList<int> partlyShown;
+    for (int count : std::as_const(watcher.blockCounts)) {
+        if (count > headerBlocks && count < allBlocks && !partlyShown.contains(count))
+            partlyShown << count;
+    }
+    QVERIFY2(partlyShown.size() >= 2, qPrintable(QString::number(partlyShown.size())));
+
+    // Complete, in order, and the run's end after its last line.
+    QStringList expected = shown;
+    expected << QStringLiteral("Exited with code 1 after 0.01 s") << QString();
+    QCOMPARE(lines().mid(2), expected);
+}
+
+void TestOutputPane::errorsDeepInAFloodAreLinks()
+{
+    const int count = 60000;
+    feed(flood(count, 1000));
+    QCOMPARE(m_pane->diagnosticCount(), count / 1000);
+
+    // Stepping reaches each error at its own line, across all the slices it was shown in.
+    QSignalSpy activated(m_pane, &OutputPane::diagnosticActivated);
+    for (int line = 1000; line <= count; line += 1000) {
+        QVERIFY(m_pane->nextError());
+        QCOMPARE(activated.takeFirst().first().value<Diagnostic>().line, line);
+        QCOMPARE(m_pane->view()->textCursor().selectedText(), QStringLiteral("deep.c(%1): Error: line %1").arg(line));
+    }
+
+    // A click on one far from the end opens its file at its line.
+    const QString text = QStringLiteral("deep.c(45000): Error: line 45000");
+    const QTextBlock block = blockOf(text);
+    QVERIFY(block.isValid());
+    QPlainTextEdit *view = m_pane->view();
+    view->setTextCursor(QTextCursor(block));
+    view->ensureCursorVisible();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->cursorRect(QTextCursor(block)).center() + QPoint(20, 0));
+    QCOMPARE(activated.size(), 1);
+    const auto diagnostic = activated.first().first().value<Diagnostic>();
+    QCOMPARE(diagnostic.file, QStringLiteral("/home/u/games/deep.c"));
+    QCOMPARE(diagnostic.line, 45000);
+    QCOMPARE(view->textCursor().selectedText(), text);
+}
+
+void TestOutputPane::clearingDropsTheRestOfAFlood_data()
+{
+    QTest::addColumn<bool>("whileEnding");
+    QTest::addColumn<bool>("byMessage");
+    QTest::newRow("new run, while the flood is shown as it comes") << false << false;
+    QTest::newRow("new run, while the run's end waits for the flood") << true << false;
+    QTest::newRow("message, while the run's end waits for the flood") << true << true;
+}
+
+void TestOutputPane::clearingDropsTheRestOfAFlood()
+{
+    QFETCH(bool, whileEnding);
+    QFETCH(bool, byMessage);
+    m_pane->beginRun(QStringLiteral("first"), folder, false);
+    m_pane->appendOutput("deep.c(1): Error: first run\n" + flood(60000, 1000));
+
+    // Once part of the flood is shown, something on the event loop starts afresh.
+    TurnWatcher watcher(m_pane->view(), [&] {
+        if (m_pane->view()->document()->blockCount() <= 3)
+            return;
+        watcher.stop();
+        if (byMessage) {
+            m_pane->showMessage(QStringLiteral("Nothing ran."));
+        } else {
+            m_pane->beginRun(QStringLiteral("second"), folder, false);
+            m_pane->appendOutput("new\n");
+        }
+    });
+    if (whileEnding)
+        m_pane->endRun(exited(1, 10));
+    QTRY_VERIFY(!watcher.isActive());
+    if (!byMessage)
+        m_pane->endRun(exited(0, 0));
+    // Time enough for any slice of the first run that would still be due.
+    QTest::qWait(200);
+
+    const QStringList expected = byMessage ? QStringList{QStringLiteral("Nothing ran."), QString()}
+                                           : QStringList{QStringLiteral("Running: second"),
+                                                         QStringLiteral("In folder: /home/u/games"),
+                                                         QStringLiteral("new"),
+                                                         QStringLiteral("Exited with code 0 after 0.00 s"),
+                                                         QString()};
+    QCOMPARE(lines(), expected);
+    QCOMPARE(m_pane->diagnosticCount(), 0);
 }
 
 QTEST_MAIN(TestOutputPane)

@@ -14,6 +14,15 @@ int position(QStringView digits)
     return digits.size() <= MaxPositionDigits ? digits.toInt() : -1;
 }
 
+// The line without the blanks it starts with.
+QStringView withoutIndent(QStringView line)
+{
+    qsizetype start = 0;
+    while (start < line.size() && line[start].isSpace())
+        ++start;
+    return line.sliced(start);
+}
+
 Severity severityOf(QStringView word)
 {
     return word.startsWith(u'w', Qt::CaseInsensitive) ? Severity::Warning : Severity::Error;
@@ -37,6 +46,11 @@ std::optional<Diagnostic> makeDiagnostic(const QRegularExpressionMatch &match)
                           severityOf(match.capturedView(u"severity")), match.captured(u"message"));
 }
 
+// Most output lines are no diagnostic. Each expression below therefore comes with a cheap test that
+// every line it matches passes, so that ordinary lines skip the regular expressions, which would
+// cost more than showing the line. The tests may let through more than their expression matches
+// (Unicode blanks and digits too), never less.
+
 const QString severity = QStringLiteral(R"((?<severity>(?i:fatal error|fatal|error|warning)))");
 
 // cc65, ca65: "game.c(12): Error: ...", also with a Windows path that holds blanks.
@@ -47,9 +61,28 @@ const QRegularExpression parenthesisFormat(QStringLiteral(R"(^(?<file>.+?)\((?<l
 const QRegularExpression colonFormat(QStringLiteral(R"(^(?<file>.+?):(?<line>\d+)(?::(?<column>\d+))?: )")
                                      + severity + QStringLiteral(R"(: (?<message>.*)$)"));
 
+// Both formats above need "(12): " or ":12: " (":5: " after a column) somewhere in the line.
+bool mayHoldPosition(QStringView line)
+{
+    for (qsizetype colon = line.indexOf(u": "); colon >= 0; colon = line.indexOf(u": ", colon + 1)) {
+        const bool parenthesis = colon > 0 && line[colon - 1] == u')';
+        const qsizetype digitsEnd = parenthesis ? colon - 1 : colon;
+        qsizetype digitsStart = digitsEnd;
+        while (digitsStart > 0 && line[digitsStart - 1].isDigit())
+            --digitsStart;
+        if (digitsStart < digitsEnd && digitsStart > 0 && line[digitsStart - 1] == (parenthesis ? u'(' : u':'))
+            return true;
+    }
+    return false;
+}
+
 // ld65: "Unresolved external 'foo' referenced in:", then one indented "  game.c(12)" per use.
 const QRegularExpression unresolvedExternal(
     QStringLiteral(R"(^\s*(?<message>Unresolved external '.*') referenced in:\s*$)"));
+bool mayBeUnresolvedExternal(QStringView line)
+{
+    return withoutIndent(line).startsWith(u"Unresolved external '");
+}
 const QRegularExpression referenceLocation(QStringLiteral(R"(^\s+(?<file>.+)\((?<line>\d+)\)\s*$)"));
 
 // The PC Engine C compiler: ";error: game.c(12)", the source line and a caret, each after ';',
@@ -63,9 +96,18 @@ const QRegularExpression assemblerFileHeader(
 // A listing line: the source line number right-aligned in the first five columns.
 const QRegularExpression assemblerListingLine(
     QStringLiteral(R"(^(?<line> {4}\d| {3}\d{2}| {2}\d{3}| \d{4}|\d{5})(?: |$))"));
+bool mayBeListingLine(QStringView line)
+{
+    return line.size() >= 5 && line[4].isDigit();
+}
 // Below a listing line, indented: "       Error: Unknown instruction!".
 const QRegularExpression assemblerError(
     QStringLiteral(R"(^\s+(?<severity>Error|Warning): (?<message>.*)$)"));
+bool mayBeAssemblerError(QStringView line)
+{
+    const QStringView text = withoutIndent(line);
+    return text.size() < line.size() && (text.startsWith(u"Error: ") || text.startsWith(u"Warning: "));
+}
 
 // The message of ";****** undefined symbol ******", or empty when the line is no such message.
 QString starredMessage(QStringView line)
@@ -83,9 +125,9 @@ QString starredMessage(QStringView line)
 }
 } // namespace
 
-std::optional<Diagnostic> ErrorLineParser::parseLine(const QString &line)
+std::optional<Diagnostic> ErrorLineParser::parseLine(QStringView line)
 {
-    QStringView text(line);
+    QStringView text = line;
     while (text.endsWith(u'\n') || text.endsWith(u'\r'))
         text.chop(1);
 
@@ -121,7 +163,7 @@ std::optional<Diagnostic> ErrorLineParser::continueMultiLine(QStringView line, b
         m_compilerBlock.reset();
         return diagnostic;
     }
-    if (m_assemblerLine > 0) {
+    if (m_assemblerLine > 0 && mayBeAssemblerError(line)) {
         const QRegularExpressionMatch match = assemblerError.match(line);
         if (match.hasMatch()) {
             consumed = true; // several errors may follow one listing line
@@ -135,33 +177,34 @@ std::optional<Diagnostic> ErrorLineParser::continueMultiLine(QStringView line, b
 
 std::optional<Diagnostic> ErrorLineParser::startOrParseSingle(QStringView line)
 {
-    QRegularExpressionMatch match = unresolvedExternal.match(line);
-    if (match.hasMatch()) {
+    QRegularExpressionMatch match;
+    // Tries the expression only when the line passed its cheap test.
+    const auto matches = [&](bool possible, const QRegularExpression &expression) {
+        if (!possible)
+            return false;
+        match = expression.match(line);
+        return match.hasMatch();
+    };
+    if (matches(mayBeUnresolvedExternal(line), unresolvedExternal)) {
         m_unresolvedExternal = match.captured(u"message");
         return std::nullopt;
     }
-    match = compilerBlockStart.match(line);
-    if (match.hasMatch()) {
+    if (matches(line.startsWith(u';'), compilerBlockStart)) {
         m_compilerBlock = makeDiagnostic(match.captured(u"file"),
                                          position(match.capturedView(u"line")), 0,
                                          severityOf(match.capturedView(u"severity")), QString());
         return std::nullopt;
     }
-    match = assemblerFileHeader.match(line);
-    if (match.hasMatch()) {
+    if (matches(line.startsWith(u"#["), assemblerFileHeader)) {
         m_assemblerFile = match.captured(u"file");
         return std::nullopt;
     }
-    match = assemblerListingLine.match(line);
-    if (match.hasMatch()) {
+    if (matches(mayBeListingLine(line), assemblerListingLine)) {
         m_assemblerLine = qMax(position(match.capturedView(u"line").trimmed()), 1);
         return std::nullopt;
     }
-    match = parenthesisFormat.match(line);
-    if (match.hasMatch())
-        return makeDiagnostic(match);
-    match = colonFormat.match(line);
-    if (match.hasMatch())
+    const bool holdsPosition = mayHoldPosition(line);
+    if (matches(holdsPosition, parenthesisFormat) || matches(holdsPosition, colonFormat))
         return makeDiagnostic(match);
     return std::nullopt;
 }

@@ -25,7 +25,7 @@ struct Diagnostic
 class ErrorLineParser
 {
 public:
-    std::optional<Diagnostic> parseLine(const QString &line);
+    std::optional<Diagnostic> parseLine(QStringView line);
 
 private:
     std::optional<Diagnostic> continueMultiLine(QStringView line, bool &consumed);

@@ -2,6 +2,7 @@
 
 #include "build/toolrunner.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -16,15 +17,19 @@ namespace {
 constexpr qsizetype longestShownLine = 16384;
 // Output is gathered for this long before it is shown: one document change per batch, not per line.
 constexpr int flushInterval = 50;
+// A tool may print megabytes within milliseconds. At most this much is shown at once, the rest on
+// the next turn of the event loop, so that the window keeps painting and answering meanwhile.
+constexpr int sliceLines = 4000;
+constexpr qsizetype sliceBytes = 1024 * 1024;
 
-// Where to end a piece of at most `limit` bytes without splitting a UTF-8 sequence.
-qsizetype utf8Boundary(const QByteArray &bytes, qsizetype start, qsizetype limit)
+// The length of a piece of at most `limit` bytes that does not split a UTF-8 sequence.
+qsizetype utf8Boundary(QByteArrayView bytes, qsizetype limit)
 {
-    qsizetype end = start + limit;
+    qsizetype end = limit;
     if (end >= bytes.size())
         return bytes.size();
     // Step back over at most three continuation bytes to the start of their character.
-    for (int i = 0; i < 3 && (uchar(bytes[end]) & 0xC0) == 0x80 && end > start + 1; ++i)
+    for (int i = 0; i < 3 && (uchar(bytes[end]) & 0xC0) == 0x80 && end > 1; ++i)
         --end;
     return end;
 }
@@ -89,8 +94,10 @@ OutputPane::OutputPane(QWidget *parent) : QDockWidget(QStringLiteral("Output"), 
     m_warningFormat.setFontUnderline(true);
 
     m_flushTimer.setSingleShot(true);
-    m_flushTimer.setInterval(flushInterval);
-    connect(&m_flushTimer, &QTimer::timeout, this, [this] { flush(false); });
+    connect(&m_flushTimer, &QTimer::timeout, this, [this] {
+        if (showSlice())
+            m_flushTimer.start(0);
+    });
 }
 
 void OutputPane::clear()
@@ -99,6 +106,7 @@ void OutputPane::clear()
     m_view->clear();
     m_pending.clear();
     m_partialStart = -1;
+    m_runOver = false;
     m_parser = ErrorLineParser();
     m_links.clear();
     m_current = -1;
@@ -122,12 +130,20 @@ void OutputPane::appendOutput(const QByteArray &bytes)
 {
     m_pending += bytes;
     if (!m_flushTimer.isActive())
-        m_flushTimer.start();
+        m_flushTimer.start(flushInterval);
 }
 
 void OutputPane::endRun(const ToolResult &result)
 {
-    flush(true);
+    m_flushTimer.stop();
+    m_runOver = true;
+    while (showSlice()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // Cleared meanwhile by something on the event loop: what is left of this run belongs to
+        // no one, and its end is not to be shown under another run.
+        if (!m_runOver)
+            return;
+    }
     endCursor().insertText(closingLine(result) + u'\n', m_noteFormat);
     scrollToEnd();
 }
@@ -145,26 +161,48 @@ QTextCursor OutputPane::endCursor() const
     return cursor;
 }
 
-QByteArray OutputPane::takeShowableLines(bool final)
+bool OutputPane::hasShowableOutput() const
 {
-    const qsizetype lastLineEnd = m_pending.lastIndexOf('\n');
-    qsizetype taken = lastLineEnd + 1;
-    QByteArray lines = m_pending.left(taken);
-    // An unfinished line is cut into pieces once it is long enough; at the end it is shown whole.
-    while (m_pending.size() - taken >= longestShownLine || (final && taken < m_pending.size())) {
-        const qsizetype end = utf8Boundary(m_pending, taken, longestShownLine);
-        lines += QByteArrayView(m_pending).sliced(taken, end - taken);
+    if (m_runOver || m_pending.size() > longestShownLine)
+        return !m_pending.isEmpty();
+    return m_pending.contains('\n');
+}
+
+QByteArray OutputPane::takeSlice()
+{
+    QByteArray lines;
+    qsizetype taken = 0;
+    for (int count = 0; count < sliceLines && lines.size() < sliceBytes; ++count) {
+        const QByteArrayView rest = QByteArrayView(m_pending).sliced(taken);
+        // The line end is looked for only as far as a piece reaches, not through megabytes.
+        const qsizetype lineEnd = rest.first(std::min(rest.size(), longestShownLine + 2)).indexOf('\n');
+        const bool crlf = lineEnd > 0 && rest[lineEnd - 1] == '\r';
+        const qsizetype lineLength = lineEnd < 0 ? rest.size() : lineEnd - (crlf ? 1 : 0);
+        qsizetype shown = 0; // bytes shown as the line
+        qsizetype used = 0;  // bytes taken from the pending output, its line end included
+        if (lineLength > longestShownLine) {
+            shown = used = utf8Boundary(rest, longestShownLine);
+        } else if (lineEnd >= 0) {
+            shown = lineEnd;
+            used = lineEnd + 1;
+        } else if (m_runOver && !rest.isEmpty()) {
+            shown = used = rest.size();
+        } else {
+            break;
+        }
+        lines += rest.first(shown);
         lines += '\n';
-        taken = end;
+        taken += used;
     }
     m_pending.remove(0, taken);
     return lines;
 }
 
-void OutputPane::flush(bool final)
+bool OutputPane::showSlice()
 {
-    m_flushTimer.stop();
-    const QString text = QString::fromUtf8(takeShowableLines(final));
+    QString text = QString::fromUtf8(takeSlice());
+    text.replace(QChar(0), QChar::ReplacementCharacter);
+    const bool more = hasShowableOutput();
 
     QTextCursor cursor = endCursor();
     cursor.beginEditBlock();
@@ -173,37 +211,33 @@ void OutputPane::flush(bool final)
         cursor.removeSelectedText();
         m_partialStart = -1;
     }
+    // Plain lines go into the document together, in one insertion per run of them.
     QString plain;
-    qsizetype lineStart = 0;
-    while (lineStart < text.size()) {
+    for (qsizetype lineStart = 0; lineStart < text.size();) {
         const qsizetype lineEnd = text.indexOf(u'\n', lineStart);
         QStringView line = QStringView(text).sliced(lineStart, lineEnd - lineStart);
         lineStart = lineEnd + 1;
         if (line.endsWith(u'\r'))
             line.chop(1);
-        do {
-            QString piece = line.left(longestShownLine).toString();
-            line = line.sliced(piece.size());
-            piece.replace(QChar(0), QChar::ReplacementCharacter);
-            std::optional<Diagnostic> diagnostic = m_parser.parseLine(piece);
-            if (!diagnostic) {
-                plain += piece;
-                plain += u'\n';
-                continue;
-            }
-            cursor.insertText(plain, m_plainFormat);
-            plain.clear();
-            addLink(cursor, piece, *diagnostic);
-        } while (!line.isEmpty());
+        std::optional<Diagnostic> diagnostic = m_parser.parseLine(line);
+        if (!diagnostic) {
+            plain += line;
+            plain += u'\n';
+            continue;
+        }
+        cursor.insertText(plain, m_plainFormat);
+        plain.clear();
+        addLink(cursor, line.toString(), *diagnostic);
     }
     cursor.insertText(plain, m_plainFormat);
     // What there is of the unfinished line is shown now and replaced when more comes.
-    if (!m_pending.isEmpty()) {
+    if (!more && !m_pending.isEmpty()) {
         m_partialStart = cursor.position();
         cursor.insertText(QString::fromUtf8(m_pending.left(completeUtf8Length(m_pending))), m_plainFormat);
     }
     cursor.endEditBlock();
     scrollToEnd();
+    return more;
 }
 
 void OutputPane::addLink(QTextCursor &cursor, const QString &line, Diagnostic diagnostic)

@@ -23,9 +23,11 @@ public:
 
     // Starts a new run: clears the pane and forgets the previous run's links.
     void beginRun(const QString &commandLine, const QString &workingFolder, bool unsavedChanges);
-    // The tool's output as it arrives, decoded as UTF-8 line by line; shown shortly after.
+    // The tool's output as it arrives, decoded as UTF-8 line by line; shown shortly after, a
+    // slice at a time, so that a flood of output never holds up the event loop for long.
     void appendOutput(const QByteArray &bytes);
-    // Shows the rest of the output and how the run ended.
+    // Shows the rest of the output and then how the run ended; returns when all is shown. The
+    // event loop turns between slices, without user input, as it does while a tool runs.
     void endRun(const ToolResult &result);
     // Replaces the contents with a message, for a command that ran nothing.
     void showMessage(const QString &text);
@@ -53,10 +55,13 @@ private:
 
     void clear();
     QTextCursor endCursor() const;
-    // Takes the complete lines out of the pending output, and an unfinished line too when it is
-    // long or the run is over; each ends in '\n'.
-    QByteArray takeShowableLines(bool final);
-    void flush(bool final);
+    // Whether the pending output holds something to show now: a complete line, a piece of a long
+    // one, or, once the run is over, whatever is left.
+    bool hasShowableOutput() const;
+    // Takes at most a slice of showable lines out of the pending output; each ends in '\n'.
+    QByteArray takeSlice();
+    // Shows one slice; true when more is left to show.
+    bool showSlice();
     void addLink(QTextCursor &cursor, const QString &line, Diagnostic diagnostic);
     int linkAt(int blockNumber) const;
     void activate(int linkIndex);
@@ -64,8 +69,9 @@ private:
 
     QPlainTextEdit *m_view;
     QTimer m_flushTimer;
-    QByteArray m_pending;    // output not taken as lines yet: an unfinished last line
+    QByteArray m_pending;    // output not shown as lines yet
     int m_partialStart = -1; // where the unfinished line is shown, to be replaced; -1 when not
+    bool m_runOver = false;  // the tool has ended: its unfinished last line is complete
     ErrorLineParser m_parser;
     QString m_workingFolder;
     std::vector<Link> m_links; // in block order

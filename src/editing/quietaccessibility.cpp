@@ -114,7 +114,8 @@ void startFollowingActivation()
     // Asked before the text control's own factory, which the first text control installed.
     QAccessible::installFactory(quietAccessibleFor);
     // Lives as long as the program: the accessibility layer keeps it to the end.
-    QAccessible::installActivationObserver(new ActivationFollower);
+    static ActivationFollower follower;
+    QAccessible::installActivationObserver(&follower);
 }
 
 } // namespace

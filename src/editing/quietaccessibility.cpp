@@ -113,9 +113,10 @@ void startFollowingActivation()
     assistiveTechnologyActive = QAccessible::isActive();
     // Asked before the text control's own factory, which the first text control installed.
     QAccessible::installFactory(quietAccessibleFor);
-    // Lives as long as the program: the accessibility layer keeps it to the end.
-    static ActivationFollower follower;
-    QAccessible::installActivationObserver(&follower);
+    // Never destroyed: the accessibility layer may call it until the application object is
+    // gone, which can be after static objects are. The static pointer keeps it reachable.
+    static ActivationFollower *const follower = new ActivationFollower;
+    QAccessible::installActivationObserver(follower);
 }
 
 } // namespace

@@ -15,9 +15,10 @@ TFormEdit *editor = nullptr;
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
-    static TForm1 window;
-    editor = new TFormEdit(&window);
+    // libFuzzer ends the process with exit(): the application and its window are never torn
+    // down, as static objects would be, after Qt's own statics are gone.
+    new QApplication(*argc, *argv);
+    editor = new TFormEdit(new TForm1);
     return 0;
 }
 

@@ -22,6 +22,7 @@
 
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -37,42 +38,42 @@ namespace {
 // The keys typed: C as one would write it, without line ends, which editors indent differently.
 const char typedText[] = "int score = lives * 100 + bonus; /* level done */ ";
 
-// Counts the paints of one widget, or of every widget when given none.
-class PaintCounter : public QObject
+// Times keystrokes, each from the moment the window system hands its key over (the shortcut
+// check or the press of the key itself, not of Ctrl before it) to the end of the next paint,
+// of one widget or of any. What the test driver runs between the press of Ctrl and of the key,
+// such as steps of background colouring, happens while a real finger moves and is not counted.
+// The driver hands each key over between two events, so a key never waits here for a step
+// already running; a real key can, for up to one step (about 20 ms in QScintilla).
+class KeyTimer : public QObject
 {
 public:
-    explicit PaintCounter(QObject *watched) { watched->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    KeyTimer(QWindow *window, QWidget *painted = nullptr) : m_window(window), m_painted(painted)
     {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return QObject::eventFilter(watched, event);
+        m_clock.start();
+        qApp->installEventFilter(this);
+        current = this;
     }
-};
+    ~KeyTimer() override { current = nullptr; }
 
-// Times one keystroke from its press to the next repaint, as the user sees it.
-class KeyTimer
-{
-public:
-    KeyTimer(QWindow *window, QObject *painted) : m_window(window), m_paints(painted) { m_clock.start(); }
+    static inline KeyTimer *current = nullptr;
 
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, char character = 0)
     {
-        const int paintsBefore = m_paints.count;
+        m_keyAt = -1;
+        m_paintedAt = -1;
+        m_waiting = true;
         const qint64 start = m_clock.nsecsElapsed();
         if (character)
             QTest::keyClick(m_window, character, modifiers);
         else
             QTest::keyClick(m_window, key, modifiers);
-        while (m_paints.count == paintsBefore && m_clock.nsecsElapsed() - start < 200'000'000)
+        while (m_paintedAt < 0 && m_clock.nsecsElapsed() - start < 200'000'000)
             QCoreApplication::processEvents();
-        const qint64 end = m_clock.nsecsElapsed();
-        if (m_paints.count == paintsBefore)
+        m_waiting = false;
+        if (m_paintedAt < 0 || m_keyAt < 0)
             ++unpainted;
-        times += (times.isEmpty() ? "" : ",") + QByteArray::number((end - start) / 1e6, 'f', 3);
+        else
+            times += (times.isEmpty() ? "" : ",") + QByteArray::number((m_paintedAt - m_keyAt) / 1e6, 'f', 3);
         QTest::qWait(10); // a fast typist's pause, in which timers run as they would
     }
     void type(const QByteArray &characters)
@@ -84,10 +85,33 @@ public:
     QByteArray times;
     int unpainted = 0;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_waiting && m_keyAt < 0
+            && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key != Qt::Key_Control && key != Qt::Key_Shift && key != Qt::Key_Alt && key != Qt::Key_Meta)
+                m_keyAt = m_clock.nsecsElapsed();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+public:
+    // Called when a widget has finished painting: the clock stops when the paint is done.
+    void painted(QObject *widget)
+    {
+        if (m_waiting && m_keyAt >= 0 && m_paintedAt < 0 && (!m_painted || widget == m_painted))
+            m_paintedAt = m_clock.nsecsElapsed();
+    }
+
 private:
     QWindow *m_window;
-    PaintCounter m_paints;
+    QWidget *m_painted;
     QElapsedTimer m_clock;
+    qint64 m_keyAt = -1;
+    qint64 m_paintedAt = -1;
+    bool m_waiting = false;
 };
 
 struct Subject
@@ -204,18 +228,18 @@ int otherKeys(const QString &fileName, const QByteArray &word)
         return 2;
     const QByteArray middleLine = QByteArray::number(scintilla->lines() / 2);
 
-    KeyTimer scroll(window, qApp);
+    KeyTimer scroll(window);
     for (int i = 0; i < 5; ++i) {
         scroll.press(Qt::Key_End, Qt::ControlModifier);
         scroll.press(Qt::Key_Home, Qt::ControlModifier);
     }
-    KeyTimer find(window, qApp);
+    KeyTimer find(window);
     find.press(Qt::Key_F, Qt::ControlModifier);
     find.type(word);
     find.press(Qt::Key_Return);
     find.press(Qt::Key_Escape);
     const int found = scintilla->selectedText() == QString::fromLatin1(word) ? 1 : 0;
-    KeyTimer goTo(window, qApp);
+    KeyTimer goTo(window);
     goTo.press(Qt::Key_G, Qt::ControlModifier);
     goTo.type(middleLine);
     goTo.press(Qt::Key_Return);
@@ -247,12 +271,30 @@ int outputPane()
     return 0;
 }
 
+
+
+// Tells the key timer when a paint has ended, which an event filter, seeing only its start,
+// cannot: the paint is where the editor colours what it shows.
+class BenchApplication : public TApplication
+{
+public:
+    using TApplication::TApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        const bool result = TApplication::notify(receiver, event);
+        if (event->type() == QEvent::Paint && KeyTimer::current)
+            KeyTimer::current->painted(receiver);
+        return result;
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     Q_INIT_RESOURCE(ostrel);
-    TApplication app(argc, argv);
+    BenchApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 5 && arguments[1] == QLatin1String("typing"))
         return typing(arguments[2], arguments[3], arguments[4].toInt());

@@ -34,20 +34,21 @@ public:
         quietTexts.append(this);
         connect(text, &QsciScintilla::SCN_MODIFIED, this,
                 [this](int, int type) { noteChange(type); });
-        follow(assistiveTechnologyActive);
+        follow();
     }
     ~QuietText() override { quietTexts.removeOne(this); }
 
     QsciScintilla *text() const { return m_text; }
 
-    void follow(bool listened)
+    // Takes the reports and the accessible that fit whether an assistive technology is active.
+    void follow()
     {
-        m_quiet = !listened;
+        const bool quiet = !assistiveTechnologyActive;
         m_text->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK,
-                              m_quiet ? quietEventMask : QsciScintilla::SC_MODEVENTMASKALL);
+                              quiet ? quietEventMask : QsciScintilla::SC_MODEVENTMASKALL);
         // An accessible made for the other state goes; the next one asked for fits this one.
         QAccessibleInterface *current = QAccessible::queryAccessibleInterface(m_text);
-        if (current && (dynamic_cast<QuietTextAccessible *>(current) != nullptr) != m_quiet)
+        if (current && (dynamic_cast<QuietTextAccessible *>(current) != nullptr) != quiet)
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(current));
     }
 
@@ -55,7 +56,7 @@ private:
     void noteChange(int type)
     {
         const bool before = type & (QsciScintilla::SC_MOD_BEFOREINSERT | QsciScintilla::SC_MOD_BEFOREDELETE);
-        if (!m_quiet || !before || m_changePending)
+        if (assistiveTechnologyActive || !before || m_changePending)
             return;
         // The text changes right after this; tell of it once the change, and any that come
         // with it (a Replace all), is done.
@@ -66,7 +67,7 @@ private:
     void reportChange()
     {
         m_changePending = false;
-        if (!m_quiet)
+        if (assistiveTechnologyActive)
             return; // the text control has told of it itself
         emit m_text->textChanged();
         const int lines = m_text->lines();
@@ -78,7 +79,6 @@ private:
 
     QsciScintilla *m_text;
     int m_lines;
-    bool m_quiet = true;
     bool m_changePending = false;
 };
 
@@ -100,7 +100,7 @@ public:
     {
         assistiveTechnologyActive = active;
         for (QuietText *quiet : std::as_const(quietTexts))
-            quiet->follow(active);
+            quiet->follow();
     }
 };
 

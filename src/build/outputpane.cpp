@@ -1,14 +1,15 @@
 #include "build/outputpane.h"
 
 #include "build/toolrunner.h"
+#include "editing/highlightcolours.h"
+#include "editing/quietaccessibility.h"
+#include "editing/textfont.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
-#include <QTextBlock>
+#include <Qsci/qsciscintilla.h>
 #include <algorithm>
 
 namespace {
@@ -48,6 +49,20 @@ qsizetype completeUtf8Length(const QByteArray &bytes)
     return size;
 }
 
+// The text as the view shows it: UTF-8, with each invalid sequence and each NUL byte
+// replaced by U+FFFD. `text` is `bytes` decoded.
+QByteArray shownBytes(const QByteArray &bytes, QString &text)
+{
+    text = QString::fromUtf8(bytes);
+    const bool hasNul = text.contains(QChar(0));
+    if (hasNul)
+        text.replace(QChar(0), QChar::ReplacementCharacter);
+    // Valid UTF-8 without NUL decodes without replacements and is shown as it came.
+    if (!hasNul && !text.contains(QChar::ReplacementCharacter))
+        return bytes;
+    return text.toUtf8();
+}
+
 QString seconds(qint64 milliseconds)
 {
     return QStringLiteral("%1 s").arg(milliseconds / 1000.0, 0, 'f', 2);
@@ -74,24 +89,24 @@ OutputPane::OutputPane(QWidget *parent) : QDockWidget(QStringLiteral("Output"), 
     setObjectName(QStringLiteral("OutputPane"));
     setAccessibleName(QStringLiteral("Output"));
 
-    m_view = new QPlainTextEdit(this);
+    m_view = new QsciScintilla(this);
     m_view->setObjectName(QStringLiteral("OutputText"));
     m_view->setAccessibleName(QStringLiteral("Tool output"));
+    quietAccessibilityWhileUnused(m_view);
+    m_view->setUtf8(true);
+    m_view->setWrapMode(QsciScintilla::WrapNone);
     m_view->setReadOnly(true);
-    m_view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_view->setUndoRedoEnabled(false);
-    m_view->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_view->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0UL);
+    for (int margin = 0; margin < 3; ++margin)
+        m_view->setMarginWidth(margin, 0);
+    m_view->SendScintilla(QsciScintilla::SCI_SETMARGINLEFT, 0UL, 4L);
+    // A horizontal scroll bar only when a line is wider than the pane.
+    m_view->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTH, 1);
+    m_view->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTHTRACKING, 1);
+    setUpStyles();
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
-    m_view->viewport()->setMouseTracking(true);
     setWidget(m_view);
-
-    m_noteFormat.setFontWeight(QFont::Bold);
-    m_errorFormat.setForeground(QColor(0xb0, 0x00, 0x20));
-    m_errorFormat.setFontUnderline(true);
-    m_warningFormat.setForeground(QColor(0x8a, 0x5a, 0x00));
-    m_warningFormat.setFontUnderline(true);
 
     m_flushTimer.setSingleShot(true);
     connect(&m_flushTimer, &QTimer::timeout, this, [this] {
@@ -100,10 +115,33 @@ OutputPane::OutputPane(QWidget *parent) : QDockWidget(QStringLiteral("Output"), 
     });
 }
 
+void OutputPane::setUpStyles()
+{
+    const QPalette palette = m_view->palette();
+    const bool dark = isDarkPalette(palette);
+    setStyleFont(*m_view, QsciScintilla::STYLE_DEFAULT);
+    m_view->SendScintilla(QsciScintilla::SCI_STYLESETFORE, QsciScintilla::STYLE_DEFAULT,
+                          palette.color(QPalette::Text));
+    m_view->SendScintilla(QsciScintilla::SCI_STYLESETBACK, QsciScintilla::STYLE_DEFAULT,
+                          palette.color(QPalette::Base));
+    m_view->SendScintilla(QsciScintilla::SCI_STYLECLEARALL);
+    m_view->SendScintilla(QsciScintilla::SCI_STYLESETBOLD, Note, 1L);
+    const QColor errorColour = dark ? QColor(0xff, 0x8a, 0x8a) : QColor(0xb0, 0x00, 0x20);
+    const QColor warningColour = dark ? QColor(0xe6, 0xc4, 0x6a) : QColor(0x8a, 0x5a, 0x00);
+    for (const auto &[style, colour] : {std::pair{Error, errorColour}, std::pair{Warning, warningColour}}) {
+        m_view->SendScintilla(QsciScintilla::SCI_STYLESETFORE, style, colour);
+        m_view->SendScintilla(QsciScintilla::SCI_STYLESETUNDERLINE, style, 1L);
+        // A hotspot shows the pointing hand over a link.
+        m_view->SendScintilla(QsciScintilla::SCI_STYLESETHOTSPOT, style, 1L);
+    }
+}
+
 void OutputPane::clear()
 {
     m_flushTimer.stop();
-    m_view->clear();
+    m_view->setReadOnly(false);
+    m_view->SendScintilla(QsciScintilla::SCI_CLEARALL);
+    m_view->setReadOnly(true);
     m_pending.clear();
     m_partialStart = -1;
     m_runOver = false;
@@ -112,18 +150,31 @@ void OutputPane::clear()
     m_current = -1;
 }
 
+long OutputPane::append(QByteArrayView bytes, Style style)
+{
+    const long start = m_view->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    if (bytes.isEmpty())
+        return start;
+    // The user cannot change the text; the pane can.
+    m_view->setReadOnly(false);
+    m_view->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
+                          bytes.data());
+    m_view->setReadOnly(true);
+    if (style != Plain) {
+        m_view->SendScintilla(QsciScintilla::SCI_STARTSTYLING, start);
+        m_view->SendScintilla(QsciScintilla::SCI_SETSTYLING, static_cast<unsigned long>(bytes.size()), style);
+    }
+    return start;
+}
+
 void OutputPane::beginRun(const QString &commandLine, const QString &workingFolder, bool unsavedChanges)
 {
     clear();
     m_workingFolder = workingFolder;
-    QTextCursor cursor = endCursor();
-    cursor.insertText(QStringLiteral("Running: %1\n").arg(commandLine), m_noteFormat);
-    cursor.insertText(QStringLiteral("In folder: %1\n").arg(QDir::toNativeSeparators(workingFolder)), m_noteFormat);
-    if (unsavedChanges) {
-        cursor.insertText(QStringLiteral("The document has unsaved changes: the tool sees the file "
-                                         "as it was last saved.\n"),
-                          m_noteFormat);
-    }
+    append(QStringLiteral("Running: %1\n").arg(commandLine).toUtf8(), Note);
+    append(QStringLiteral("In folder: %1\n").arg(QDir::toNativeSeparators(workingFolder)).toUtf8(), Note);
+    if (unsavedChanges)
+        append("The document has unsaved changes: the tool sees the file as it was last saved.\n", Note);
 }
 
 void OutputPane::appendOutput(const QByteArray &bytes)
@@ -144,21 +195,14 @@ void OutputPane::endRun(const ToolResult &result)
         if (!m_runOver)
             return;
     }
-    endCursor().insertText(closingLine(result) + u'\n', m_noteFormat);
+    append((closingLine(result) + u'\n').toUtf8(), Note);
     scrollToEnd();
 }
 
 void OutputPane::showMessage(const QString &text)
 {
     clear();
-    endCursor().insertText(text + u'\n', m_noteFormat);
-}
-
-QTextCursor OutputPane::endCursor() const
-{
-    QTextCursor cursor(m_view->document());
-    cursor.movePosition(QTextCursor::End);
-    return cursor;
+    append((text + u'\n').toUtf8(), Note);
 }
 
 bool OutputPane::hasShowableOutput() const
@@ -183,7 +227,7 @@ QByteArray OutputPane::takeSlice()
         if (lineLength > longestShownLine) {
             shown = used = utf8Boundary(rest, longestShownLine);
         } else if (lineEnd >= 0) {
-            shown = lineEnd;
+            shown = lineLength;
             used = lineEnd + 1;
         } else if (m_runOver && !rest.isEmpty()) {
             shown = used = rest.size();
@@ -200,80 +244,80 @@ QByteArray OutputPane::takeSlice()
 
 bool OutputPane::showSlice()
 {
-    QString text = QString::fromUtf8(takeSlice());
-    text.replace(QChar(0), QChar::ReplacementCharacter);
+    QString text; // for the error-line parser
+    const QByteArray lines = shownBytes(takeSlice(), text);
     const bool more = hasShowableOutput();
 
-    QTextCursor cursor = endCursor();
-    cursor.beginEditBlock();
     if (m_partialStart >= 0) {
-        cursor.setPosition(m_partialStart, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
+        m_view->setReadOnly(false);
+        m_view->SendScintilla(QsciScintilla::SCI_DELETERANGE, m_partialStart,
+                              m_view->SendScintilla(QsciScintilla::SCI_GETLENGTH) - m_partialStart);
+        m_view->setReadOnly(true);
         m_partialStart = -1;
     }
-    // Plain lines go into the document together, in one insertion per run of them.
-    QString plain;
-    for (qsizetype lineStart = 0; lineStart < text.size();) {
-        const qsizetype lineEnd = text.indexOf(u'\n', lineStart);
-        QStringView line = QStringView(text).sliced(lineStart, lineEnd - lineStart);
-        lineStart = lineEnd + 1;
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        std::optional<Diagnostic> diagnostic = m_parser.parseLine(line);
-        if (!diagnostic) {
-            plain += line;
-            plain += u'\n';
-            continue;
+    // The same lines as bytes and as text, side by side. Plain lines go into the view together,
+    // in one insertion per run of them.
+    qsizetype plainStart = 0;
+    for (qsizetype lineStart = 0, textStart = 0; lineStart < lines.size();) {
+        const qsizetype lineEnd = lines.indexOf('\n', lineStart);
+        const qsizetype textEnd = text.indexOf(u'\n', textStart);
+        std::optional<Diagnostic> diagnostic = m_parser.parseLine(QStringView(text).sliced(textStart, textEnd - textStart));
+        if (diagnostic) {
+            append(QByteArrayView(lines).sliced(plainStart, lineStart - plainStart));
+            addLink(QByteArrayView(lines).sliced(lineStart, lineEnd - lineStart), *diagnostic);
+            plainStart = lineEnd + 1;
         }
-        cursor.insertText(plain, m_plainFormat);
-        plain.clear();
-        addLink(cursor, line.toString(), *diagnostic);
+        lineStart = lineEnd + 1;
+        textStart = textEnd + 1;
     }
-    cursor.insertText(plain, m_plainFormat);
+    append(QByteArrayView(lines).sliced(plainStart));
     // What there is of the unfinished line is shown now and replaced when more comes.
-    if (!more && !m_pending.isEmpty()) {
-        m_partialStart = cursor.position();
-        cursor.insertText(QString::fromUtf8(m_pending.left(completeUtf8Length(m_pending))), m_plainFormat);
-    }
-    cursor.endEditBlock();
+    if (!more && !m_pending.isEmpty())
+        m_partialStart = append(shownBytes(m_pending.left(completeUtf8Length(m_pending)), text));
     scrollToEnd();
     return more;
 }
 
-void OutputPane::addLink(QTextCursor &cursor, const QString &line, Diagnostic diagnostic)
+void OutputPane::addLink(QByteArrayView line, Diagnostic diagnostic)
 {
     if (!diagnostic.file.isEmpty())
         diagnostic.file = QDir::cleanPath(QDir(m_workingFolder).absoluteFilePath(diagnostic.file));
-    const bool error = diagnostic.severity == Severity::Error;
-    m_links.push_back({cursor.blockNumber(), std::move(diagnostic)});
-    cursor.insertText(line, error ? m_errorFormat : m_warningFormat);
-    cursor.insertText(QStringLiteral("\n"), m_plainFormat);
+    const long start = append(line, diagnostic.severity == Severity::Error ? Error : Warning);
+    m_links.push_back({start, start + long(line.size()), std::move(diagnostic)});
+    append("\n");
 }
 
 void OutputPane::scrollToEnd()
 {
-    m_view->setTextCursor(endCursor());
-    m_view->ensureCursorVisible();
+    m_view->SendScintilla(QsciScintilla::SCI_GOTOPOS, m_view->SendScintilla(QsciScintilla::SCI_GETLENGTH));
 }
 
-int OutputPane::linkAt(int blockNumber) const
+int OutputPane::linkAt(long position) const
 {
-    const auto found = std::lower_bound(m_links.begin(), m_links.end(), blockNumber,
-                                        [](const Link &link, int number) { return link.blockNumber < number; });
-    if (found == m_links.end() || found->blockNumber != blockNumber)
+    // The last link that starts at or before the position, if the position lies on it.
+    const auto after = std::upper_bound(m_links.begin(), m_links.end(), position,
+                                        [](long at, const Link &link) { return at < link.start; });
+    if (after == m_links.begin() || position > std::prev(after)->end)
         return -1;
-    return int(found - m_links.begin());
+    return int(std::prev(after) - m_links.begin());
 }
 
 void OutputPane::activate(int linkIndex)
 {
     m_current = linkIndex;
     const Link &link = m_links[size_t(linkIndex)];
-    QTextCursor line(m_view->document()->findBlockByNumber(link.blockNumber));
-    line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    m_view->setTextCursor(line);
-    m_view->ensureCursorVisible();
+    m_view->SendScintilla(QsciScintilla::SCI_SETSEL, link.start, link.end);
     emit diagnosticActivated(link.diagnostic);
+}
+
+void OutputPane::activateClickedLink()
+{
+    // A drag that selected text is not a click on a link.
+    if (m_view->hasSelectedText())
+        return;
+    const int link = linkAt(m_view->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS));
+    if (link >= 0)
+        activate(link);
 }
 
 bool OutputPane::nextError()
@@ -294,24 +338,15 @@ bool OutputPane::previousError()
 
 bool OutputPane::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view->viewport()) {
-        if (event->type() == QEvent::MouseMove) {
-            const auto *mouse = static_cast<QMouseEvent *>(event);
-            const int block = m_view->cursorForPosition(mouse->position().toPoint()).blockNumber();
-            m_view->viewport()->setCursor(linkAt(block) >= 0 ? Qt::PointingHandCursor : Qt::IBeamCursor);
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            const auto *mouse = static_cast<QMouseEvent *>(event);
-            // A drag that selected text is not a click on a link.
-            if (mouse->button() == Qt::LeftButton && !m_view->textCursor().hasSelection()) {
-                const int link = linkAt(m_view->cursorForPosition(mouse->position().toPoint()).blockNumber());
-                if (link >= 0)
-                    activate(link);
-            }
-        }
+    if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        // The text control places the caret, or ends a selection, on this release: the link is
+        // looked at once it has.
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            QMetaObject::invokeMethod(this, &OutputPane::activateClickedLink, Qt::QueuedConnection);
     } else if (watched == m_view && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            const int link = linkAt(m_view->textCursor().blockNumber());
+            const int link = linkAt(m_view->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS));
             if (link >= 0) {
                 activate(link);
                 return true;

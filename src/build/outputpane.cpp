@@ -18,9 +18,11 @@ namespace {
 constexpr qsizetype longestShownLine = 16384;
 // Output is gathered for this long before it is shown: one document change per batch, not per line.
 constexpr int flushInterval = 50;
+// While a flood goes in, the view follows its end this often: each new view of it is laid out anew.
+constexpr int followInterval = 250;
 // A tool may print megabytes within milliseconds. At most this much is shown at once, the rest on
 // the next turn of the event loop, so that the window keeps painting and answering meanwhile.
-constexpr int sliceLines = 4000;
+constexpr int sliceLines = 16384;
 constexpr qsizetype sliceBytes = 1024 * 1024;
 
 // The length of a piece of at most `limit` bytes that does not split a UTF-8 sequence.
@@ -104,6 +106,8 @@ OutputPane::OutputPane(QWidget *parent) : QDockWidget(QStringLiteral("Output"), 
     m_view->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTH, 1);
     m_view->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTHTRACKING, 1);
     setUpStyles();
+    // Lines once laid out stay so while on screen: a flood of long lines is laid out once each.
+    m_view->SendScintilla(QsciScintilla::SCI_SETLAYOUTCACHE, QsciScintilla::SC_CACHE_PAGE);
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
     setWidget(m_view);
@@ -142,6 +146,8 @@ void OutputPane::clear()
     m_view->setReadOnly(false);
     m_view->SendScintilla(QsciScintilla::SCI_CLEARALL);
     m_view->setReadOnly(true);
+    m_allocated = 0;
+    m_sinceFollowed.invalidate();
     m_pending.clear();
     m_partialStart = -1;
     m_runOver = false;
@@ -155,6 +161,13 @@ long OutputPane::append(QByteArrayView bytes, Style style)
     const long start = m_view->SendScintilla(QsciScintilla::SCI_GETLENGTH);
     if (bytes.isEmpty())
         return start;
+    // Room for half as much again at each growth: growing by the text control's own small steps
+    // would copy the whole text over and over while a flood comes in.
+    const long needed = start + long(bytes.size());
+    if (needed > m_allocated) {
+        m_allocated = needed + needed / 2;
+        m_view->SendScintilla(QsciScintilla::SCI_ALLOCATE, static_cast<unsigned long>(m_allocated));
+    }
     // The user cannot change the text; the pane can.
     m_view->setReadOnly(false);
     m_view->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
@@ -274,7 +287,8 @@ bool OutputPane::showSlice()
     // What there is of the unfinished line is shown now and replaced when more comes.
     if (!more && !m_pending.isEmpty())
         m_partialStart = append(shownBytes(m_pending.left(completeUtf8Length(m_pending)), text));
-    scrollToEnd();
+    if (!more || !m_sinceFollowed.isValid() || m_sinceFollowed.hasExpired(followInterval))
+        scrollToEnd();
     return more;
 }
 
@@ -289,7 +303,12 @@ void OutputPane::addLink(QByteArrayView line, Diagnostic diagnostic)
 
 void OutputPane::scrollToEnd()
 {
-    m_view->SendScintilla(QsciScintilla::SCI_GOTOPOS, m_view->SendScintilla(QsciScintilla::SCI_GETLENGTH));
+    m_sinceFollowed.start();
+    // The caret goes to the end without the view following it sideways, which would lay out the
+    // whole of a long last line.
+    m_view->SendScintilla(QsciScintilla::SCI_SETEMPTYSELECTION, m_view->SendScintilla(QsciScintilla::SCI_GETLENGTH));
+    const long linesOnScreen = m_view->SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
+    m_view->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, std::max(0L, m_view->lines() - linesOnScreen));
 }
 
 int OutputPane::linkAt(long position) const

@@ -3,6 +3,7 @@
 #include "build/errorparser.h"
 
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <vector>
 
@@ -76,6 +77,8 @@ private:
     QTimer m_flushTimer;
     QByteArray m_pending;     // output not shown as lines yet
     long m_partialStart = -1; // where the unfinished line is shown, to be replaced; -1 when not
+    long m_allocated = 0;     // bytes the view has room for
+    QElapsedTimer m_sinceFollowed; // since the view last went to the end of the output
     bool m_runOver = false;  // the tool has ended: its unfinished last line is complete
     ErrorLineParser m_parser;
     QString m_workingFolder;

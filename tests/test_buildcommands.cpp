@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -194,7 +195,7 @@ void TestBuildCommands::compileReportsHowTheToolEnded()
         QCOMPARE(toolLog(), QStringList());
     }
     if (reason == QLatin1String("no tool command set")) {
-        QVERIFY(pane()->view()->text().contains(QStringLiteral("\"C compiler\"")));
+        QVERIFY(pane()->view()->toPlainText().contains(QStringLiteral("\"C compiler\"")));
     }
     QVERIFY(m_boxes.isEmpty());
 }
@@ -368,7 +369,7 @@ void TestBuildCommands::runWithEmulator()
 
     if (blank) {
         QCOMPARE(toolLog(), QStringList());
-        QVERIFY(pane()->view()->text().contains(QStringLiteral("\"Emu #%1\"").arg(index)));
+        QVERIFY(pane()->view()->toPlainText().contains(QStringLiteral("\"Emu #%1\"").arg(index)));
     } else {
         QCOMPARE(toolLog(), (QStringList{runFolder, QStringLiteral("emu%1").arg(index), image}));
     }
@@ -406,7 +407,7 @@ void TestBuildCommands::outputPaneShowsTheRun()
     QVERIFY(output);
     QVERIFY(output->isVisible());
     QCOMPARE(m_form->dockWidgetArea(output), Qt::BottomDockWidgetArea);
-    const QStringList lines = output->view()->text().split(u'\n');
+    const QStringList lines = output->view()->toPlainText().split(u'\n');
     QCOMPARE(lines.value(0), QStringLiteral("Running: %1 '%2'").arg(m_form->CcPath, editor->Caption()));
     QCOMPARE(lines.value(1), QStringLiteral("In folder: %1").arg(folder()));
     QVERIFY(lines.value(2).contains(QStringLiteral("unsaved changes")));
@@ -422,7 +423,7 @@ void TestBuildCommands::outputPaneShowsTheRun()
     editor->saveText(editor->Caption());
     trigger("CompileC1");
     QVERIFY(output->isVisible());
-    QVERIFY(!output->view()->text().contains(QStringLiteral("unsaved changes")));
+    QVERIFY(!output->view()->toPlainText().contains(QStringLiteral("unsaved changes")));
 }
 
 void TestBuildCommands::errorLinksOpenTheFileAtTheLine()

@@ -4,10 +4,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
-#include <Qsci/qsciscintilla.h>
 
 #include <functional>
 
@@ -40,15 +41,15 @@ QByteArray flood(int count, int errorEvery)
     return output;
 }
 
-// Notes the number of lines in the view each time the event loop turns, and lets a test act
+// Notes the number of blocks in a document each time the event loop turns, and lets a test act
 // there, between whatever else runs on the loop.
 class TurnWatcher
 {
 public:
-    explicit TurnWatcher(QsciScintilla *view, std::function<void()> atTurn = {})
+    explicit TurnWatcher(QPlainTextEdit *view, std::function<void()> atTurn = {})
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this, view, atTurn] {
-            lineCounts << view->lines();
+            blockCounts << view->document()->blockCount();
             if (atTurn)
                 atTurn();
         });
@@ -57,7 +58,7 @@ public:
     void stop() { m_timer.stop(); }
     bool isActive() const { return m_timer.isActive(); }
 
-    QList<int> lineCounts;
+    QList<int> blockCounts;
 
 private:
     QTimer m_timer;
@@ -95,10 +96,7 @@ private slots:
 private:
     QStringList lines() const;
     void feed(const QByteArray &output);
-    int lineOf(const QString &text) const;
-    long styleOfLine(const QString &text) const;
-    void clickLine(int line, int right = 0);
-    void setCaretLine(int line);
+    QTextBlock blockOf(const QString &text) const;
 
     std::unique_ptr<QMainWindow> m_window;
     OutputPane *m_pane = nullptr;
@@ -121,7 +119,7 @@ void TestOutputPane::cleanup()
 
 QStringList TestOutputPane::lines() const
 {
-    return m_pane->view()->text().split(u'\n');
+    return m_pane->view()->toPlainText().split(u'\n');
 }
 
 void TestOutputPane::feed(const QByteArray &output)
@@ -131,34 +129,13 @@ void TestOutputPane::feed(const QByteArray &output)
     m_pane->endRun(exited(1, 10));
 }
 
-int TestOutputPane::lineOf(const QString &text) const
+QTextBlock TestOutputPane::blockOf(const QString &text) const
 {
-    return int(lines().indexOf(text));
-}
-
-long TestOutputPane::styleOfLine(const QString &text) const
-{
-    QsciScintilla *view = m_pane->view();
-    const long start = view->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, lineOf(text));
-    return view->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, start);
-}
-
-// Clicks on a line, `right` pixels after its start, as a user would once it is scrolled into view.
-void TestOutputPane::clickLine(int line, int right)
-{
-    QsciScintilla *view = m_pane->view();
-    view->ensureLineVisible(line);
-    const long start = view->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line);
-    const int x = int(view->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, start));
-    const int y = int(view->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0UL, start));
-    const int lineHeight = int(view->SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, line));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(x + 2 + right, y + lineHeight / 2));
-    QCoreApplication::processEvents();
-}
-
-void TestOutputPane::setCaretLine(int line)
-{
-    m_pane->view()->setCursorPosition(line, 0);
+    for (QTextBlock block = m_pane->view()->document()->begin(); block.isValid(); block = block.next()) {
+        if (block.text() == text)
+            return block;
+    }
+    return {};
 }
 
 void TestOutputPane::runIsHeadedAndClosed_data()
@@ -257,7 +234,7 @@ void TestOutputPane::lineWithoutEndIsShownWholeInPieces()
     for (int sent = 0; sent < count; sent += 7001)
         m_pane->appendOutput(unit.repeated(std::min(7001, count - sent)));
     // Shown as it comes, before the tool ends.
-    QTRY_VERIFY(m_pane->view()->lines() > 4);
+    QTRY_VERIFY(m_pane->view()->document()->blockCount() > 4);
     m_pane->endRun(exited(0, 0));
 
     const QStringList shown = lines().mid(2, lines().size() - 4);
@@ -284,24 +261,23 @@ void TestOutputPane::diagnosticsAreLinks()
          "game.c:3:5: warning: unused variable 'y'\n"
          "done\n");
     QCOMPARE(m_pane->diagnosticCount(), 2);
-    QsciScintilla *view = m_pane->view();
-    const auto underlined = [view](long style) {
-        return view->SendScintilla(QsciScintilla::SCI_STYLEGETUNDERLINE, style) != 0;
+    const auto formatOf = [this](const QString &text) {
+        const QTextBlock block = blockOf(text);
+        return block.isValid() ? block.begin().fragment().charFormat() : QTextCharFormat();
     };
-    const auto colour = [view](long style) { return view->SendScintilla(QsciScintilla::SCI_STYLEGETFORE, style); };
-    const long error = styleOfLine(QStringLiteral("game.c(12): Error: Undefined symbol: 'x'"));
-    const long warning = styleOfLine(QStringLiteral("game.c:3:5: warning: unused variable 'y'"));
-    const long plain = styleOfLine(QStringLiteral("done"));
-    QVERIFY(underlined(error));
-    QVERIFY(underlined(warning));
-    QVERIFY(colour(error) != colour(warning));
-    QVERIFY(!underlined(plain));
-    QVERIFY(colour(plain) != colour(error));
+    const QTextCharFormat error = formatOf(QStringLiteral("game.c(12): Error: Undefined symbol: 'x'"));
+    const QTextCharFormat warning = formatOf(QStringLiteral("game.c:3:5: warning: unused variable 'y'"));
+    const QTextCharFormat plain = formatOf(QStringLiteral("done"));
+    QVERIFY(error.fontUnderline());
+    QVERIFY(warning.fontUnderline());
+    QVERIFY(error.foreground() != warning.foreground());
+    QVERIFY(!plain.fontUnderline());
+    QVERIFY(plain.foreground() != error.foreground());
 
     // A last line without a line end is read too, once the run is over.
     feed("game.c(12): Error: x");
     QCOMPARE(m_pane->diagnosticCount(), 1);
-    QVERIFY(underlined(styleOfLine(QStringLiteral("game.c(12): Error: x"))));
+    QVERIFY(formatOf(QStringLiteral("game.c(12): Error: x")).fontUnderline());
 }
 
 void TestOutputPane::activatingALinkReportsItsDiagnostic_data()
@@ -326,33 +302,34 @@ void TestOutputPane::activatingALinkReportsItsDiagnostic()
     QFETCH(bool, byKey);
     feed("before\n" + line.toUtf8() + "\nafter\n");
     QSignalSpy activated(m_pane, &OutputPane::diagnosticActivated);
-    const int lineNumberInPane = lineOf(line);
-    QVERIFY(lineNumberInPane >= 0);
-    QsciScintilla *view = m_pane->view();
+    const QTextBlock block = blockOf(line);
+    QVERIFY(block.isValid());
+    QPlainTextEdit *view = m_pane->view();
     if (byKey) {
-        setCaretLine(lineNumberInPane);
+        view->setTextCursor(QTextCursor(block));
         view->setFocus();
         QTest::keyClick(view, Qt::Key_Return);
     } else {
-        clickLine(lineNumberInPane, 20);
+        const QRect place = view->cursorRect(QTextCursor(block));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, place.center() + QPoint(20, 0));
     }
     QCOMPARE(activated.size(), 1);
     const auto diagnostic = activated.first().first().value<Diagnostic>();
     QCOMPARE(diagnostic.file, file);
     QCOMPARE(diagnostic.line, lineNumber);
     QCOMPARE(diagnostic.column, column);
-    QCOMPARE(view->selectedText(), line);
+    QCOMPARE(view->textCursor().selectedText(), line);
 }
 
 void TestOutputPane::plainLinesActivateNothing()
 {
     feed("before\ngame.c(12): Error: x\nafter\n");
     QSignalSpy activated(m_pane, &OutputPane::diagnosticActivated);
-    setCaretLine(lineOf(QStringLiteral("after")));
-    QTest::keyClick(m_pane->view(), Qt::Key_Return);
-    clickLine(lineOf(QStringLiteral("before")));
-    // Past the end of the line just before the link.
-    clickLine(lineOf(QStringLiteral("before")), 200);
+    QPlainTextEdit *view = m_pane->view();
+    view->setTextCursor(QTextCursor(blockOf(QStringLiteral("after"))));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->cursorRect(QTextCursor(blockOf(QStringLiteral("before")))).center());
     QCOMPARE(activated.size(), 0);
 }
 
@@ -364,12 +341,12 @@ void TestOutputPane::nextAndPreviousStepThroughLinks()
 
     QVERIFY(m_pane->nextError());
     QCOMPARE(lastLine(), 1);
-    QCOMPARE(m_pane->view()->selectedText(), QStringLiteral("a.c(1): Error: one"));
+    QCOMPARE(m_pane->view()->textCursor().selectedText(), QStringLiteral("a.c(1): Error: one"));
     QVERIFY(m_pane->nextError());
     QCOMPARE(lastLine(), 2);
     QVERIFY(m_pane->nextError());
     QCOMPARE(lastLine(), 3);
-    QCOMPARE(m_pane->view()->selectedText(), QStringLiteral("c.c:3:1: warning: three"));
+    QCOMPARE(m_pane->view()->textCursor().selectedText(), QStringLiteral("c.c:3:1: warning: three"));
     QVERIFY(m_pane->nextError());
     QCOMPARE(lastLine(), 1);
     QVERIFY(m_pane->previousError());
@@ -378,7 +355,9 @@ void TestOutputPane::nextAndPreviousStepThroughLinks()
     QCOMPARE(lastLine(), 2);
 
     // A click moves the place from which the steps go on.
-    clickLine(lineOf(QStringLiteral("c.c:3:1: warning: three")));
+    QPlainTextEdit *view = m_pane->view();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->cursorRect(QTextCursor(blockOf(QStringLiteral("c.c:3:1: warning: three")))).center());
     QCOMPARE(lastLine(), 3);
     QVERIFY(m_pane->previousError());
     QCOMPARE(lastLine(), 2);
@@ -451,21 +430,21 @@ void TestOutputPane::floodIsShownCompleteInSlices()
     QFETCH(QByteArray, output);
     QFETCH(QStringList, shown);
     QFETCH(bool, endsAtOnce);
-    const int headerLines = 3; // command line, folder, and the empty line after them
-    const int allLines = headerLines + int(shown.size());
+    const int headerBlocks = 3; // command line, folder, and the empty block after them
+    const int allBlocks = headerBlocks + int(shown.size());
 
     m_pane->beginRun(QStringLiteral("flood"), folder, false);
     TurnWatcher watcher(m_pane->view());
     m_pane->appendOutput(output);
     if (!endsAtOnce)
-        QTRY_COMPARE_WITH_TIMEOUT(m_pane->view()->lines(), allLines, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_pane->view()->document()->blockCount(), allBlocks, 60000);
     m_pane->endRun(exited(1, 10));
     watcher.stop();
 
     // The event loop turned while the flood went in, not only before and after it.
     QList<int> partlyShown;
-    for (int count : std::as_const(watcher.lineCounts)) {
-        if (count > headerLines && count < allLines && !partlyShown.contains(count))
+    for (int count : std::as_const(watcher.blockCounts)) {
+        if (count > headerBlocks && count < allBlocks && !partlyShown.contains(count))
             partlyShown << count;
     }
     QVERIFY2(partlyShown.size() >= 2, qPrintable(QString::number(partlyShown.size())));
@@ -487,18 +466,23 @@ void TestOutputPane::errorsDeepInAFloodAreLinks()
     for (int line = 1000; line <= count; line += 1000) {
         QVERIFY(m_pane->nextError());
         QCOMPARE(activated.takeFirst().first().value<Diagnostic>().line, line);
-        QCOMPARE(m_pane->view()->selectedText(), QStringLiteral("deep.c(%1): Error: line %1").arg(line));
+        QCOMPARE(m_pane->view()->textCursor().selectedText(), QStringLiteral("deep.c(%1): Error: line %1").arg(line));
     }
 
     // A click on one far from the end opens its file at its line.
     const QString text = QStringLiteral("deep.c(45000): Error: line 45000");
-    QVERIFY(lineOf(text) >= 0);
-    clickLine(lineOf(text), 20);
+    const QTextBlock block = blockOf(text);
+    QVERIFY(block.isValid());
+    QPlainTextEdit *view = m_pane->view();
+    view->setTextCursor(QTextCursor(block));
+    view->ensureCursorVisible();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->cursorRect(QTextCursor(block)).center() + QPoint(20, 0));
     QCOMPARE(activated.size(), 1);
     const auto diagnostic = activated.first().first().value<Diagnostic>();
     QCOMPARE(diagnostic.file, QStringLiteral("/home/u/games/deep.c"));
     QCOMPARE(diagnostic.line, 45000);
-    QCOMPARE(m_pane->view()->selectedText(), text);
+    QCOMPARE(view->textCursor().selectedText(), text);
 }
 
 void TestOutputPane::clearingDropsTheRestOfAFlood_data()
@@ -519,7 +503,7 @@ void TestOutputPane::clearingDropsTheRestOfAFlood()
 
     // Once part of the flood is shown, something on the event loop starts afresh.
     TurnWatcher watcher(m_pane->view(), [&] {
-        if (m_pane->view()->lines() <= 3)
+        if (m_pane->view()->document()->blockCount() <= 3)
             return;
         watcher.stop();
         if (byMessage) {

@@ -1,15 +1,14 @@
 #include "build/outputpane.h"
 
 #include "build/toolrunner.h"
-#include "editing/highlightcolours.h"
-#include "editing/quietaccessibility.h"
-#include "editing/textfont.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <Qsci/qsciscintilla.h>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <algorithm>
 
 namespace {
@@ -18,11 +17,9 @@ namespace {
 constexpr qsizetype longestShownLine = 16384;
 // Output is gathered for this long before it is shown: one document change per batch, not per line.
 constexpr int flushInterval = 50;
-// While a flood goes in, the view follows its end this often: each new view of it is laid out anew.
-constexpr int followInterval = 250;
 // A tool may print megabytes within milliseconds. At most this much is shown at once, the rest on
 // the next turn of the event loop, so that the window keeps painting and answering meanwhile.
-constexpr int sliceLines = 16384;
+constexpr int sliceLines = 4000;
 constexpr qsizetype sliceBytes = 1024 * 1024;
 
 // The length of a piece of at most `limit` bytes that does not split a UTF-8 sequence.
@@ -51,20 +48,6 @@ qsizetype completeUtf8Length(const QByteArray &bytes)
     return size;
 }
 
-// The text as the view shows it: UTF-8, with each invalid sequence and each NUL byte
-// replaced by U+FFFD. `text` is `bytes` decoded.
-QByteArray shownBytes(const QByteArray &bytes, QString &text)
-{
-    text = QString::fromUtf8(bytes);
-    const bool hasNul = text.contains(QChar(0));
-    if (hasNul)
-        text.replace(QChar(0), QChar::ReplacementCharacter);
-    // Valid UTF-8 without NUL decodes without replacements and is shown as it came.
-    if (!hasNul && !text.contains(QChar::ReplacementCharacter))
-        return bytes;
-    return text.toUtf8();
-}
-
 QString seconds(qint64 milliseconds)
 {
     return QStringLiteral("%1 s").arg(milliseconds / 1000.0, 0, 'f', 2);
@@ -91,26 +74,24 @@ OutputPane::OutputPane(QWidget *parent) : QDockWidget(QStringLiteral("Output"), 
     setObjectName(QStringLiteral("OutputPane"));
     setAccessibleName(QStringLiteral("Output"));
 
-    m_view = new QsciScintilla(this);
+    m_view = new QPlainTextEdit(this);
     m_view->setObjectName(QStringLiteral("OutputText"));
     m_view->setAccessibleName(QStringLiteral("Tool output"));
-    quietAccessibilityWhileUnused(m_view);
-    m_view->setUtf8(true);
-    m_view->setWrapMode(QsciScintilla::WrapNone);
     m_view->setReadOnly(true);
-    m_view->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0UL);
-    for (int margin = 0; margin < 3; ++margin)
-        m_view->setMarginWidth(margin, 0);
-    m_view->SendScintilla(QsciScintilla::SCI_SETMARGINLEFT, 0UL, 4L);
-    // A horizontal scroll bar only when a line is wider than the pane.
-    m_view->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTH, 1);
-    m_view->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTHTRACKING, 1);
-    setUpStyles();
-    // Lines once laid out stay so while on screen: a flood of long lines is laid out once each.
-    m_view->SendScintilla(QsciScintilla::SCI_SETLAYOUTCACHE, QsciScintilla::SC_CACHE_PAGE);
+    m_view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_view->setUndoRedoEnabled(false);
+    m_view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
+    m_view->viewport()->setMouseTracking(true);
     setWidget(m_view);
+
+    m_noteFormat.setFontWeight(QFont::Bold);
+    m_errorFormat.setForeground(QColor(0xb0, 0x00, 0x20));
+    m_errorFormat.setFontUnderline(true);
+    m_warningFormat.setForeground(QColor(0x8a, 0x5a, 0x00));
+    m_warningFormat.setFontUnderline(true);
 
     m_flushTimer.setSingleShot(true);
     connect(&m_flushTimer, &QTimer::timeout, this, [this] {
@@ -119,35 +100,10 @@ OutputPane::OutputPane(QWidget *parent) : QDockWidget(QStringLiteral("Output"), 
     });
 }
 
-void OutputPane::setUpStyles()
-{
-    const QPalette palette = m_view->palette();
-    const bool dark = isDarkPalette(palette);
-    setStyleFont(*m_view, QsciScintilla::STYLE_DEFAULT);
-    m_view->SendScintilla(QsciScintilla::SCI_STYLESETFORE, QsciScintilla::STYLE_DEFAULT,
-                          palette.color(QPalette::Text));
-    m_view->SendScintilla(QsciScintilla::SCI_STYLESETBACK, QsciScintilla::STYLE_DEFAULT,
-                          palette.color(QPalette::Base));
-    m_view->SendScintilla(QsciScintilla::SCI_STYLECLEARALL);
-    m_view->SendScintilla(QsciScintilla::SCI_STYLESETBOLD, Note, 1L);
-    const QColor errorColour = dark ? QColor(0xff, 0x8a, 0x8a) : QColor(0xb0, 0x00, 0x20);
-    const QColor warningColour = dark ? QColor(0xe6, 0xc4, 0x6a) : QColor(0x8a, 0x5a, 0x00);
-    for (const auto &[style, colour] : {std::pair{Error, errorColour}, std::pair{Warning, warningColour}}) {
-        m_view->SendScintilla(QsciScintilla::SCI_STYLESETFORE, style, colour);
-        m_view->SendScintilla(QsciScintilla::SCI_STYLESETUNDERLINE, style, 1L);
-        // A hotspot shows the pointing hand over a link.
-        m_view->SendScintilla(QsciScintilla::SCI_STYLESETHOTSPOT, style, 1L);
-    }
-}
-
 void OutputPane::clear()
 {
     m_flushTimer.stop();
-    m_view->setReadOnly(false);
-    m_view->SendScintilla(QsciScintilla::SCI_CLEARALL);
-    m_view->setReadOnly(true);
-    m_allocated = 0;
-    m_sinceFollowed.invalidate();
+    m_view->clear();
     m_pending.clear();
     m_partialStart = -1;
     m_runOver = false;
@@ -156,38 +112,18 @@ void OutputPane::clear()
     m_current = -1;
 }
 
-long OutputPane::append(QByteArrayView bytes, Style style)
-{
-    const long start = m_view->SendScintilla(QsciScintilla::SCI_GETLENGTH);
-    if (bytes.isEmpty())
-        return start;
-    // Room for half as much again at each growth: growing by the text control's own small steps
-    // would copy the whole text over and over while a flood comes in.
-    const long needed = start + long(bytes.size());
-    if (needed > m_allocated) {
-        m_allocated = needed + needed / 2;
-        m_view->SendScintilla(QsciScintilla::SCI_ALLOCATE, static_cast<unsigned long>(m_allocated));
-    }
-    // The user cannot change the text; the pane can.
-    m_view->setReadOnly(false);
-    m_view->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
-                          bytes.data());
-    m_view->setReadOnly(true);
-    if (style != Plain) {
-        m_view->SendScintilla(QsciScintilla::SCI_STARTSTYLING, start);
-        m_view->SendScintilla(QsciScintilla::SCI_SETSTYLING, static_cast<unsigned long>(bytes.size()), style);
-    }
-    return start;
-}
-
 void OutputPane::beginRun(const QString &commandLine, const QString &workingFolder, bool unsavedChanges)
 {
     clear();
     m_workingFolder = workingFolder;
-    append(QStringLiteral("Running: %1\n").arg(commandLine).toUtf8(), Note);
-    append(QStringLiteral("In folder: %1\n").arg(QDir::toNativeSeparators(workingFolder)).toUtf8(), Note);
-    if (unsavedChanges)
-        append("The document has unsaved changes: the tool sees the file as it was last saved.\n", Note);
+    QTextCursor cursor = endCursor();
+    cursor.insertText(QStringLiteral("Running: %1\n").arg(commandLine), m_noteFormat);
+    cursor.insertText(QStringLiteral("In folder: %1\n").arg(QDir::toNativeSeparators(workingFolder)), m_noteFormat);
+    if (unsavedChanges) {
+        cursor.insertText(QStringLiteral("The document has unsaved changes: the tool sees the file "
+                                         "as it was last saved.\n"),
+                          m_noteFormat);
+    }
 }
 
 void OutputPane::appendOutput(const QByteArray &bytes)
@@ -208,14 +144,21 @@ void OutputPane::endRun(const ToolResult &result)
         if (!m_runOver)
             return;
     }
-    append((closingLine(result) + u'\n').toUtf8(), Note);
+    endCursor().insertText(closingLine(result) + u'\n', m_noteFormat);
     scrollToEnd();
 }
 
 void OutputPane::showMessage(const QString &text)
 {
     clear();
-    append((text + u'\n').toUtf8(), Note);
+    endCursor().insertText(text + u'\n', m_noteFormat);
+}
+
+QTextCursor OutputPane::endCursor() const
+{
+    QTextCursor cursor(m_view->document());
+    cursor.movePosition(QTextCursor::End);
+    return cursor;
 }
 
 bool OutputPane::hasShowableOutput() const
@@ -240,7 +183,7 @@ QByteArray OutputPane::takeSlice()
         if (lineLength > longestShownLine) {
             shown = used = utf8Boundary(rest, longestShownLine);
         } else if (lineEnd >= 0) {
-            shown = lineLength;
+            shown = lineEnd;
             used = lineEnd + 1;
         } else if (m_runOver && !rest.isEmpty()) {
             shown = used = rest.size();
@@ -257,86 +200,80 @@ QByteArray OutputPane::takeSlice()
 
 bool OutputPane::showSlice()
 {
-    QString text; // for the error-line parser
-    const QByteArray lines = shownBytes(takeSlice(), text);
+    QString text = QString::fromUtf8(takeSlice());
+    text.replace(QChar(0), QChar::ReplacementCharacter);
     const bool more = hasShowableOutput();
 
+    QTextCursor cursor = endCursor();
+    cursor.beginEditBlock();
     if (m_partialStart >= 0) {
-        m_view->setReadOnly(false);
-        m_view->SendScintilla(QsciScintilla::SCI_DELETERANGE, m_partialStart,
-                              m_view->SendScintilla(QsciScintilla::SCI_GETLENGTH) - m_partialStart);
-        m_view->setReadOnly(true);
+        cursor.setPosition(m_partialStart, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
         m_partialStart = -1;
     }
-    // The same lines as bytes and as text, side by side. Plain lines go into the view together,
-    // in one insertion per run of them.
-    qsizetype plainStart = 0;
-    for (qsizetype lineStart = 0, textStart = 0; lineStart < lines.size();) {
-        const qsizetype lineEnd = lines.indexOf('\n', lineStart);
-        const qsizetype textEnd = text.indexOf(u'\n', textStart);
-        std::optional<Diagnostic> diagnostic = m_parser.parseLine(QStringView(text).sliced(textStart, textEnd - textStart));
-        if (diagnostic) {
-            append(QByteArrayView(lines).sliced(plainStart, lineStart - plainStart));
-            addLink(QByteArrayView(lines).sliced(lineStart, lineEnd - lineStart), *diagnostic);
-            plainStart = lineEnd + 1;
-        }
+    // Plain lines go into the document together, in one insertion per run of them.
+    QString plain;
+    for (qsizetype lineStart = 0; lineStart < text.size();) {
+        const qsizetype lineEnd = text.indexOf(u'\n', lineStart);
+        QStringView line = QStringView(text).sliced(lineStart, lineEnd - lineStart);
         lineStart = lineEnd + 1;
-        textStart = textEnd + 1;
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        std::optional<Diagnostic> diagnostic = m_parser.parseLine(line);
+        if (!diagnostic) {
+            plain += line;
+            plain += u'\n';
+            continue;
+        }
+        cursor.insertText(plain, m_plainFormat);
+        plain.clear();
+        addLink(cursor, line.toString(), *diagnostic);
     }
-    append(QByteArrayView(lines).sliced(plainStart));
+    cursor.insertText(plain, m_plainFormat);
     // What there is of the unfinished line is shown now and replaced when more comes.
-    if (!more && !m_pending.isEmpty())
-        m_partialStart = append(shownBytes(m_pending.left(completeUtf8Length(m_pending)), text));
-    if (!more || !m_sinceFollowed.isValid() || m_sinceFollowed.hasExpired(followInterval))
-        scrollToEnd();
+    if (!more && !m_pending.isEmpty()) {
+        m_partialStart = cursor.position();
+        cursor.insertText(QString::fromUtf8(m_pending.left(completeUtf8Length(m_pending))), m_plainFormat);
+    }
+    cursor.endEditBlock();
+    scrollToEnd();
     return more;
 }
 
-void OutputPane::addLink(QByteArrayView line, Diagnostic diagnostic)
+void OutputPane::addLink(QTextCursor &cursor, const QString &line, Diagnostic diagnostic)
 {
     if (!diagnostic.file.isEmpty())
         diagnostic.file = QDir::cleanPath(QDir(m_workingFolder).absoluteFilePath(diagnostic.file));
-    const long start = append(line, diagnostic.severity == Severity::Error ? Error : Warning);
-    m_links.push_back({start, start + long(line.size()), std::move(diagnostic)});
-    append("\n");
+    const bool error = diagnostic.severity == Severity::Error;
+    m_links.push_back({cursor.blockNumber(), std::move(diagnostic)});
+    cursor.insertText(line, error ? m_errorFormat : m_warningFormat);
+    cursor.insertText(QStringLiteral("\n"), m_plainFormat);
 }
 
 void OutputPane::scrollToEnd()
 {
-    m_sinceFollowed.start();
-    // The caret goes to the end without the view following it sideways, which would lay out the
-    // whole of a long last line.
-    m_view->SendScintilla(QsciScintilla::SCI_SETEMPTYSELECTION, m_view->SendScintilla(QsciScintilla::SCI_GETLENGTH));
-    const long linesOnScreen = m_view->SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
-    m_view->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, std::max(0L, m_view->lines() - linesOnScreen));
+    m_view->setTextCursor(endCursor());
+    m_view->ensureCursorVisible();
 }
 
-int OutputPane::linkAt(long position) const
+int OutputPane::linkAt(int blockNumber) const
 {
-    // The last link that starts at or before the position, if the position lies on it.
-    const auto after = std::upper_bound(m_links.begin(), m_links.end(), position,
-                                        [](long at, const Link &link) { return at < link.start; });
-    if (after == m_links.begin() || position > std::prev(after)->end)
+    const auto found = std::lower_bound(m_links.begin(), m_links.end(), blockNumber,
+                                        [](const Link &link, int number) { return link.blockNumber < number; });
+    if (found == m_links.end() || found->blockNumber != blockNumber)
         return -1;
-    return int(std::prev(after) - m_links.begin());
+    return int(found - m_links.begin());
 }
 
 void OutputPane::activate(int linkIndex)
 {
     m_current = linkIndex;
     const Link &link = m_links[size_t(linkIndex)];
-    m_view->SendScintilla(QsciScintilla::SCI_SETSEL, link.start, link.end);
+    QTextCursor line(m_view->document()->findBlockByNumber(link.blockNumber));
+    line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    m_view->setTextCursor(line);
+    m_view->ensureCursorVisible();
     emit diagnosticActivated(link.diagnostic);
-}
-
-void OutputPane::activateClickedLink()
-{
-    // A drag that selected text is not a click on a link.
-    if (m_view->hasSelectedText())
-        return;
-    const int link = linkAt(m_view->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS));
-    if (link >= 0)
-        activate(link);
 }
 
 bool OutputPane::nextError()
@@ -357,15 +294,24 @@ bool OutputPane::previousError()
 
 bool OutputPane::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonRelease) {
-        // The text control places the caret, or ends a selection, on this release: the link is
-        // looked at once it has.
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-            QMetaObject::invokeMethod(this, &OutputPane::activateClickedLink, Qt::QueuedConnection);
+    if (watched == m_view->viewport()) {
+        if (event->type() == QEvent::MouseMove) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            const int block = m_view->cursorForPosition(mouse->position().toPoint()).blockNumber();
+            m_view->viewport()->setCursor(linkAt(block) >= 0 ? Qt::PointingHandCursor : Qt::IBeamCursor);
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            // A drag that selected text is not a click on a link.
+            if (mouse->button() == Qt::LeftButton && !m_view->textCursor().hasSelection()) {
+                const int link = linkAt(m_view->cursorForPosition(mouse->position().toPoint()).blockNumber());
+                if (link >= 0)
+                    activate(link);
+            }
+        }
     } else if (watched == m_view && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            const int link = linkAt(m_view->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS));
+            const int link = linkAt(m_view->textCursor().blockNumber());
             if (link >= 0) {
                 activate(link);
                 return true;

@@ -3,11 +3,12 @@
 #include "build/errorparser.h"
 
 #include <QDockWidget>
-#include <QElapsedTimer>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTimer>
 #include <vector>
 
-class QsciScintilla;
+class QPlainTextEdit;
 struct ToolResult;
 
 // The Output pane: what the latest tool run printed, headed by its command line and folder and
@@ -35,7 +36,7 @@ public:
     bool nextError();
     bool previousError();
 
-    QsciScintilla *view() const { return m_view; }
+    QPlainTextEdit *view() const { return m_view; }
     int diagnosticCount() const { return int(m_links.size()); }
 
 signals:
@@ -46,19 +47,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Where a link's line lies in the text, as byte positions: its end is before its line end.
     struct Link
     {
-        long start;
-        long end;
+        int blockNumber;
         Diagnostic diagnostic;
     };
-    enum Style : int { Plain, Note, Error, Warning };
 
-    void setUpStyles();
     void clear();
-    // Adds text with a style at the end; returns where it starts.
-    long append(QByteArrayView bytes, Style style = Plain);
+    QTextCursor endCursor() const;
     // Whether the pending output holds something to show now: a complete line, a piece of a long
     // one, or, once the run is over, whatever is left.
     bool hasShowableOutput() const;
@@ -66,22 +62,22 @@ private:
     QByteArray takeSlice();
     // Shows one slice; true when more is left to show.
     bool showSlice();
-    void addLink(QByteArrayView line, Diagnostic diagnostic);
-    // The link on the line that holds the byte position, or -1.
-    int linkAt(long position) const;
+    void addLink(QTextCursor &cursor, const QString &line, Diagnostic diagnostic);
+    int linkAt(int blockNumber) const;
     void activate(int linkIndex);
-    void activateClickedLink();
     void scrollToEnd();
 
-    QsciScintilla *m_view;
+    QPlainTextEdit *m_view;
     QTimer m_flushTimer;
-    QByteArray m_pending;     // output not shown as lines yet
-    long m_partialStart = -1; // where the unfinished line is shown, to be replaced; -1 when not
-    long m_allocated = 0;     // bytes the view has room for
-    QElapsedTimer m_sinceFollowed; // since the view last went to the end of the output
+    QByteArray m_pending;    // output not shown as lines yet
+    int m_partialStart = -1; // where the unfinished line is shown, to be replaced; -1 when not
     bool m_runOver = false;  // the tool has ended: its unfinished last line is complete
     ErrorLineParser m_parser;
     QString m_workingFolder;
-    std::vector<Link> m_links; // in the order of their lines
+    std::vector<Link> m_links; // in block order
     int m_current = -1;
+    QTextCharFormat m_plainFormat;
+    QTextCharFormat m_noteFormat;
+    QTextCharFormat m_errorFormat;
+    QTextCharFormat m_warningFormat;
 };

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -56,6 +57,7 @@ private slots:
     void errorLinksOpenTheFileAtTheLine();
     void errorLinkToAMissingFileOpensNoWindow();
     void f8FromTheEditorStepsToTheNextError();
+    void copyKeyInTheOutputPaneCopiesItsSelection();
 
 private:
     QString status() const;
@@ -503,6 +505,29 @@ void TestBuildCommands::f8FromTheEditorStepsToTheNextError()
     QTest::keyClick(editor->RichEdit1, Qt::Key_F8, Qt::ShiftModifier);
     editor->RichEdit1->getCursorPosition(&line, &index);
     QCOMPARE(line, 1);
+}
+
+void TestBuildCommands::copyKeyInTheOutputPaneCopiesItsSelection()
+{
+    TFormEdit *editor = openFile(QStringLiteral("main.c"), "int editor_text;\n");
+    m_form->CcPath = fakeTool(QString());
+    qputenv("FAKE_TOOL_OUTPUT", "main.c(1): Error: pane text");
+    qputenv("FAKE_TOOL_EXIT", "1");
+    trigger("CompileC1");
+    editor->RichEdit1->selectAll();
+    QPlainTextEdit *output = pane()->view();
+    output->moveCursor(QTextCursor::Start);
+    QVERIFY(output->find(QStringLiteral("pane text")));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+    output->setFocus();
+    QTest::keyClick(output, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("pane text"));
+
+    // In the editor, the same key is still the Edit menu's Copy.
+    editor->RichEdit1->setFocus();
+    QTest::keyClick(editor->RichEdit1, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("int editor_text;\n"));
 }
 
 QTEST_MAIN(TestBuildCommands)

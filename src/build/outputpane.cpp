@@ -308,6 +308,12 @@ bool OutputPane::eventFilter(QObject *watched, QEvent *event)
                     activate(link);
             }
         }
+    } else if (watched == m_view && event->type() == QEvent::ShortcutOverride
+               && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+        // The copy key takes what is selected here; the Edit menu's Copy, which the key would
+        // otherwise trigger, copies from the editor.
+        event->accept();
+        return true;
     } else if (watched == m_view && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -1,6 +1,8 @@
 #include "build/outputpane.h"
 #include "build/toolrunner.h"
 
+#include "contrast.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -81,6 +83,8 @@ private slots:
     void lineWithoutEndIsShownWholeInPieces();
     void newRunForgetsTheOldOne();
     void diagnosticsAreLinks();
+    void linksAreReadableOnLightAndDark_data();
+    void linksAreReadableOnLightAndDark();
     void activatingALinkReportsItsDiagnostic_data();
     void activatingALinkReportsItsDiagnostic();
     void plainLinesActivateNothing();
@@ -278,6 +282,31 @@ void TestOutputPane::diagnosticsAreLinks()
     feed("game.c(12): Error: x");
     QCOMPARE(m_pane->diagnosticCount(), 1);
     QVERIFY(formatOf(QStringLiteral("game.c(12): Error: x")).fontUnderline());
+}
+
+void TestOutputPane::linksAreReadableOnLightAndDark_data()
+{
+    QTest::addColumn<QColor>("base");
+    QTest::addColumn<QColor>("text");
+    QTest::newRow("white") << QColor(Qt::white) << QColor(Qt::black);
+    QTest::newRow("cream") << QColor(0xfd, 0xf6, 0xe3) << QColor(0x33, 0x33, 0x33);
+    QTest::newRow("dark grey") << QColor(0x23, 0x26, 0x29) << QColor(0xef, 0xf0, 0xf1);
+    QTest::newRow("black") << QColor(Qt::black) << QColor(Qt::white);
+}
+
+void TestOutputPane::linksAreReadableOnLightAndDark()
+{
+    QFETCH(QColor, base);
+    QFETCH(QColor, text);
+    QPalette palette = m_pane->view()->palette();
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::Text, text);
+    m_pane->view()->setPalette(palette);
+    feed("game.c(12): Error: x\ngame.c:3:5: warning: y\n");
+    for (const char *line : {"game.c(12): Error: x", "game.c:3:5: warning: y"}) {
+        const QColor shown = blockOf(QLatin1String(line)).begin().fragment().charFormat().foreground().color();
+        QVERIFY2(contrast(shown, base) >= 4.5, line);
+    }
 }
 
 void TestOutputPane::activatingALinkReportsItsDiagnostic_data()

@@ -1,6 +1,7 @@
 #include "build/outputpane.h"
 
 #include "build/toolrunner.h"
+#include "editing/highlightcolours.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -88,9 +89,7 @@ OutputPane::OutputPane(QWidget *parent) : QDockWidget(QStringLiteral("Output"), 
     setWidget(m_view);
 
     m_noteFormat.setFontWeight(QFont::Bold);
-    m_errorFormat.setForeground(QColor(0xb0, 0x00, 0x20));
     m_errorFormat.setFontUnderline(true);
-    m_warningFormat.setForeground(QColor(0x8a, 0x5a, 0x00));
     m_warningFormat.setFontUnderline(true);
 
     m_flushTimer.setSingleShot(true);
@@ -116,6 +115,10 @@ void OutputPane::beginRun(const QString &commandLine, const QString &workingFold
 {
     clear();
     m_workingFolder = workingFolder;
+    // Taken afresh for each run, so that links stay readable after a switch to a dark theme.
+    const bool dark = isDarkPalette(m_view->palette());
+    m_errorFormat.setForeground(dark ? QColor(0xff, 0x8a, 0x8a) : QColor(0xb0, 0x00, 0x20));
+    m_warningFormat.setForeground(dark ? QColor(0xe6, 0xc4, 0x6a) : QColor(0x8a, 0x5a, 0x00));
     QTextCursor cursor = endCursor();
     cursor.insertText(QStringLiteral("Running: %1\n").arg(commandLine), m_noteFormat);
     cursor.insertText(QStringLiteral("In folder: %1\n").arg(QDir::toNativeSeparators(workingFolder)), m_noteFormat);

@@ -56,6 +56,8 @@ private slots:
     void goToLineCentresTheLine();
     void commandsWithoutEditorDoNothing();
     void everyControlHasAName();
+    void barsFitTheWindowAtItsFirstSize_data();
+    void barsFitTheWindowAtItsFirstSize();
 
 private:
     TFormEdit *editorWith(const QByteArray &text);
@@ -601,6 +603,38 @@ void SearchTest::everyControlHasAName()
             QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), qPrintable(control->objectName()));
         }
     }
+}
+
+void SearchTest::barsFitTheWindowAtItsFirstSize_data()
+{
+    QTest::addColumn<QByteArray>("action");
+    QTest::newRow("find") << QByteArray("Find1");
+    QTest::newRow("replace") << QByteArray("Replace1");
+    QTest::newRow("go to line") << QByteArray("Gotoline1");
+}
+
+void SearchTest::barsFitTheWindowAtItsFirstSize()
+{
+    QFETCH(QByteArray, action);
+    auto *editor = editorWith("x");
+    trigger(action.constData());
+    QWidget *bar = action == "Gotoline1" ? static_cast<QWidget *>(editor->goToLineBar()) : editor->findBar();
+    QTRY_VERIFY(bar->isVisible());
+    // Every control is as wide as it needs to be, and none covers another.
+    QList<QWidget *> controls;
+    for (QWidget *control : bar->findChildren<QWidget *>()) {
+        if (!control->isVisible() || control->findChildren<QWidget *>().size() > 0)
+            continue;
+        QVERIFY2(control->width() >= control->minimumSizeHint().width(), qPrintable(control->objectName()));
+        const QRect place(control->mapTo(bar, QPoint(0, 0)), control->size());
+        for (QWidget *other : std::as_const(controls)) {
+            const QRect otherPlace(other->mapTo(bar, QPoint(0, 0)), other->size());
+            QVERIFY2(!place.intersects(otherPlace),
+                     qPrintable(control->objectName() + QLatin1String(" covers ") + other->objectName()));
+        }
+        controls << control;
+    }
+    QVERIFY(controls.size() >= 3);
 }
 
 QTEST_MAIN(SearchTest)

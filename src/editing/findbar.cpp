@@ -48,10 +48,17 @@ FindBar::FindBar(QsciScintilla *text, QWidget *parent) : EditorBar(text, parent)
     m_note = new QLabel(this);
     m_note->setObjectName(QStringLiteral("SearchNote"));
     m_note->setAccessibleName(QStringLiteral("Search result"));
-    m_note->setMinimumWidth(m_note->fontMetrics().horizontalAdvance(QStringLiteral("Continued from the bottom")));
-    for (QWidget *widget : std::initializer_list<QWidget *>{previous, next, m_caseBox, m_wordBox, m_note})
-        findRow->addWidget(widget);
+    // A narrow window wraps the note rather than squeezing the controls beside it.
+    m_note->setWordWrap(true);
+    findRow->addWidget(previous);
+    findRow->addWidget(next);
     findRow->addWidget(makeCloseButton(QStringLiteral("Close the find bar")));
+
+    // The options and the note have a row of their own, so that the bar fits a small window.
+    auto *optionRow = new QHBoxLayout;
+    optionRow->addWidget(m_caseBox);
+    optionRow->addWidget(m_wordBox);
+    optionRow->addWidget(m_note, 1);
 
     m_replaceRow = new QWidget(this);
     auto *replaceRow = new QHBoxLayout(m_replaceRow);
@@ -67,6 +74,7 @@ FindBar::FindBar(QsciScintilla *text, QWidget *parent) : EditorBar(text, parent)
     rows->setContentsMargins(4, 2, 4, 2);
     rows->setSpacing(2);
     rows->addLayout(findRow);
+    rows->addLayout(optionRow);
     rows->addWidget(m_replaceRow);
 
     connect(m_findField, &QLineEdit::textEdited, this, &FindBar::searchAsTyped);

@@ -1,5 +1,5 @@
 #include "platform/application.h"
-#include "shell/arguments.h"
+#include "core/arguments.h"
 #include "shell/startup.h"
 
 #include <QIcon>

@@ -1,5 +1,5 @@
-#include "build/commandline.h"
-#include "build/filenames.h"
+#include "core/shellwords.h"
+#include "core/filenames.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,22 +110,23 @@ void TestBuildNames::shellQuoting_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("quoted");
+    QTest::addColumn<QString>("quotedForCmdExe");
 
-    QTest::newRow("plain") << "game.c" << "'game.c'";
-    QTest::newRow("blank") << "my game.c" << "'my game.c'";
-    QTest::newRow("empty") << "" << "''";
-    QTest::newRow("single quote") << "it's.c" << "'it'\\''s.c'";
-    QTest::newRow("only quotes") << "''" << "''\\'''\\'''";
+    QTest::newRow("plain") << "game.c" << "'game.c'" << "\"game.c\"";
+    QTest::newRow("blank") << "my game.c" << "'my game.c'" << "\"my game.c\"";
+    QTest::newRow("empty") << "" << "''" << "\"\"";
+    QTest::newRow("single quote") << "it's.c" << "'it'\\''s.c'" << "\"it's.c\"";
+    QTest::newRow("only quotes") << "''" << "''\\'''\\'''" << "\"''\"";
+    QTest::newRow("cmd.exe operators") << "a&b|c^(d).c" << "'a&b|c^(d).c'" << "\"a&b|c^(d).c\"";
 }
 
 void TestBuildNames::shellQuoting()
 {
-#ifdef Q_OS_WIN
-    QSKIP("The quoting for /bin/sh");
-#endif
     QFETCH(QString, fileName);
     QFETCH(QString, quoted);
+    QFETCH(QString, quotedForCmdExe);
     QCOMPARE(quoteForInterpreter(fileName), quoted);
+    QCOMPARE(quoteForCmdExe(fileName), quotedForCmdExe);
 }
 
 void TestBuildNames::commandLineKeepsToolCommandAsTyped()
@@ -135,13 +136,8 @@ void TestBuildNames::commandLineKeepsToolCommandAsTyped()
     QCOMPARE(line, toolCommand + u' ' + quoteForInterpreter(QStringLiteral("a b.pce")));
 
     const InterpreterCall call = interpreterCall(line);
-#ifdef Q_OS_WIN
-    QCOMPARE(call.program, QStringLiteral("cmd.exe"));
-    QCOMPARE(call.arguments, (QStringList{QStringLiteral("/c"), line}));
-#else
     QCOMPARE(call.program, QStringLiteral("/bin/sh"));
     QCOMPARE(call.arguments, (QStringList{QStringLiteral("-c"), line}));
-#endif
 }
 
 void TestBuildNames::hostileNameReachesToolAsOneArgument_data()
@@ -170,9 +166,6 @@ void TestBuildNames::hostileNameReachesToolAsOneArgument_data()
 
 void TestBuildNames::hostileNameReachesToolAsOneArgument()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Runs the fake tool through /bin/sh");
-#endif
     QFETCH(QString, fileName);
 
     QString fixtures = qEnvironmentVariable("OSTREL_TEST_FIXTURES");

@@ -1,9 +1,9 @@
 // The editor window: its text control, byte-exact load and save, the Modified rule and closing.
 #include "editing/formedit.h"
-#include "platform/exception.h"
-#include "platform/filestore.h"
+#include "core/exception.h"
+#include "core/filestore.h"
 #include "platform/messagebox.h"
-#include "platform/textencoding.h"
+#include "core/textencoding.h"
 #include "shell/form1.h"
 
 #include <QLabel>

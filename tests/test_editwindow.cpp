@@ -1,6 +1,6 @@
 // The Edit menu's clipboard commands and the Window menu's arrangements.
 #include "editing/formedit.h"
-#include "editing/tiling.h"
+#include "core/tiling.h"
 #include "shell/form1.h"
 
 #include <QAction>

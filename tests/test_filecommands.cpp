@@ -1,7 +1,7 @@
 // The File menu: New, Open, Save, Save As, Close, and the question that protects unsaved work.
 #include "editing/formedit.h"
 #include "platform/filedialog.h"
-#include "platform/filestore.h"
+#include "core/filestore.h"
 #include "platform/messagebox.h"
 #include "shell/form1.h"
 

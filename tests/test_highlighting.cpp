@@ -1,11 +1,11 @@
 // Highlighting in the editor window: the language by the caption's extension, the token kinds
 // of C and HuC6280 assembly, the font and colours of every style, line numbers, indentation.
 #include "editing/asmlexer.h"
-#include "editing/asmsyntax.h"
+#include "core/asmsyntax.h"
 #include "editing/clexer.h"
 #include "editing/formedit.h"
 #include "editing/highlightcolours.h"
-#include "editing/sourcelanguage.h"
+#include "core/sourcelanguage.h"
 #include "editing/textfont.h"
 #include "platform/messagebox.h"
 #include "shell/form1.h"

@@ -1,9 +1,9 @@
 // The options dialog: its life cycle, its layout, and its Browse buttons.
 #include "modalanswer.h"
 #include "pictures.h"
-#include "prefs/commandtext.h"
+#include "core/shellwords.h"
 #include "prefs/formoption.h"
-#include "prefs/settingsfile.h"
+#include "core/settingsfile.h"
 #include "shell/form1.h"
 
 #include <QAction>

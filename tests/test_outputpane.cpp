@@ -1,5 +1,5 @@
-#include "build/outputpane.h"
-#include "build/toolrunner.h"
+#include "toolrun/outputpane.h"
+#include "toolrun/toolrunner.h"
 
 #include "contrast.h"
 

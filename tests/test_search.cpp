@@ -1,6 +1,6 @@
 // Find, Replace and Go to line: the search itself, the bars under the text, the Edit menu
 // items, and the Modified rule with the bars in use.
-#include "editing/bytesearch.h"
+#include "core/bytesearch.h"
 #include "editing/findbar.h"
 #include "editing/formedit.h"
 #include "editing/gotoline.h"

@@ -1,7 +1,7 @@
 // The settings file: its name, the lenient reader, the exact writer and the two menu commands.
-#include "platform/filestore.h"
+#include "core/filestore.h"
 #include "platform/messagebox.h"
-#include "prefs/settingsfile.h"
+#include "core/settingsfile.h"
 #include "shell/form1.h"
 
 #include <QAction>

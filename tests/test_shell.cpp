@@ -1,8 +1,8 @@
 // The main window: its command table, its status line, start-up and the reporting of failures.
 #include "editing/formedit.h"
 #include "platform/messagebox.h"
-#include "prefs/settingsfile.h"
-#include "shell/arguments.h"
+#include "core/settingsfile.h"
+#include "core/arguments.h"
 #include "shell/form1.h"
 #include "shell/startup.h"
 

@@ -1,5 +1,5 @@
-#include "build/runningdialog.h"
-#include "build/toolrunner.h"
+#include "toolrun/runningdialog.h"
+#include "toolrun/toolrunner.h"
 
 #include <QApplication>
 #include <QDir>

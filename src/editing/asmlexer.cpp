@@ -1,6 +1,6 @@
 #include "editing/asmlexer.h"
 
-#include "editing/asmsyntax.h"
+#include "core/asmsyntax.h"
 #include "editing/highlightcolours.h"
 
 #include <Qsci/qsciscintilla.h>

@@ -1,8 +1,8 @@
 // The main window's File commands and the protection of unsaved work.
 #include "editing/formedit.h"
 #include "platform/application.h"
-#include "platform/exception.h"
-#include "platform/filestore.h"
+#include "core/exception.h"
+#include "core/filestore.h"
 #include "platform/messagebox.h"
 #include "shell/form1.h"
 

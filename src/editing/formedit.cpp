@@ -6,8 +6,8 @@
 #include "editing/linenumbermargin.h"
 #include "editing/quietaccessibility.h"
 #include "editing/textfont.h"
-#include "platform/filestore.h"
-#include "platform/textencoding.h"
+#include "core/filestore.h"
+#include "core/textencoding.h"
 #include "shell/form1.h"
 #include "ui_formedit.h"
 

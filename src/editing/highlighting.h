@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editing/sourcelanguage.h"
+#include "core/sourcelanguage.h"
 
 class QsciScintilla;
 

@@ -1,6 +1,6 @@
 #include "editing/textsearch.h"
 
-#include "editing/bytesearch.h"
+#include "core/bytesearch.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -1,6 +1,6 @@
 // The Window menu: arranging the editor windows inside the main window's MDI area.
 #include "editing/formedit.h"
-#include "editing/tiling.h"
+#include "core/tiling.h"
 #include "shell/form1.h"
 
 #include <QMdiArea>

@@ -1,6 +1,6 @@
 #include "prefs/formoption.h"
 
-#include "prefs/commandtext.h"
+#include "core/shellwords.h"
 #include "shell/form1.h"
 #include "ui_formoption.h"
 

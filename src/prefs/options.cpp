@@ -1,6 +1,6 @@
 // The main window's settings-file commands.
-#include "platform/filestore.h"
-#include "prefs/settingsfile.h"
+#include "core/filestore.h"
+#include "core/settingsfile.h"
 #include "shell/form1.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/filedialog.h"
-#include "prefs/toolcommands.h"
+#include "core/toolcommands.h"
 
 #include <QMainWindow>
 #include <memory>

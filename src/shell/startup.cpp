@@ -2,7 +2,7 @@
 
 #include "editing/formedit.h"
 #include "platform/application.h"
-#include "platform/exception.h"
+#include "core/exception.h"
 #include "prefs/formoption.h"
 #include "shell/form1.h"
 #include "shell/formabout.h"

@@ -1,6 +1,6 @@
 // Any tool output through the error-line parser: no crash, and every diagnostic names a file,
 // a line from 1 on, and a column from 0 (none) to the widest source line there can be.
-#include "build/errorparser.h"
+#include "core/errorparser.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 // Any bytes as a settings file: reading never fails, and what was read, once written, reads
 // back to the same seven commands.
-#include "prefs/settingsfile.h"
+#include "core/settingsfile.h"
 
 #include <cstdint>
 #include <cstdlib>

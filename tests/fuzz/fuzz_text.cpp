@@ -1,7 +1,7 @@
 // Any bytes as a document: loaded into an editor window and taken back out, they are the same
 // bytes; and the UTF-8 check agrees with Qt's own decoder.
 #include "editing/formedit.h"
-#include "platform/textencoding.h"
+#include "core/textencoding.h"
 #include "shell/form1.h"
 
 #include <QApplication>

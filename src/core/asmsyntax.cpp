@@ -1,4 +1,4 @@
-#include "editing/asmsyntax.h"
+#include "core/asmsyntax.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "platform/filestore.h"
+#include "core/filestore.h"
 
-#include "platform/exception.h"
+#include "core/exception.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "build/errorparser.h"
+#include "core/errorparser.h"
 
 #include <QRegularExpression>
 

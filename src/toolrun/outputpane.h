@@ -1,6 +1,6 @@
 #pragma once
 
-#include "build/errorparser.h"
+#include "core/errorparser.h"
 
 #include <QDockWidget>
 #include <QTextCharFormat>

@@ -1,8 +1,35 @@
-#include "prefs/commandtext.h"
-
-#include "build/commandline.h"
+#include "core/shellwords.h"
 
 #include <algorithm>
+
+QString quoteForInterpreter(const QString &fileName)
+{
+    // Inside single quotes /bin/sh takes every character literally, newlines included; a quote
+    // itself is closed, escaped and reopened.
+    QString quoted = fileName;
+    quoted.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + quoted + u'\'';
+}
+
+QString quoteForCmdExe(const QString &fileName)
+{
+    return u'"' + fileName + u'"';
+}
+
+QString composeCommandLine(const QString &toolCommand, const QString &fileName)
+{
+    return toolCommand + u' ' + quoteForInterpreter(fileName);
+}
+
+InterpreterCall interpreterCall(const QString &commandLine)
+{
+    return {QStringLiteral("/bin/sh"), {QStringLiteral("-c"), commandLine}};
+}
+
+bool isBlankToolCommand(const QString &toolCommand)
+{
+    return toolCommand.trimmed().isEmpty();
+}
 
 namespace {
 bool isLiteralForShell(QChar c)

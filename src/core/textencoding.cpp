@@ -1,4 +1,4 @@
-#include "platform/textencoding.h"
+#include "core/textencoding.h"
 
 bool isValidUtf8(const QByteArray &bytes)
 {

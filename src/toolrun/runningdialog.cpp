@@ -1,4 +1,4 @@
-#include "build/runningdialog.h"
+#include "toolrun/runningdialog.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "build/filenames.h"
+#include "core/filenames.h"
 
-#include "platform/pathnames.h"
+#include "core/pathnames.h"
 
 namespace {
 QChar asciiUpper(QChar c)

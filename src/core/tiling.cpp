@@ -1,4 +1,4 @@
-#include "editing/tiling.h"
+#include "core/tiling.h"
 
 QList<QRect> horizontalTiles(const QRect &area, int count)
 {

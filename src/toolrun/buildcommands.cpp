@@ -1,12 +1,12 @@
 // The main window's compile and run commands, and the way from an error line to its source.
-#include "build/commandline.h"
-#include "build/errorparser.h"
-#include "build/filenames.h"
-#include "build/outputpane.h"
-#include "build/toolrunner.h"
+#include "core/shellwords.h"
+#include "core/errorparser.h"
+#include "core/filenames.h"
+#include "toolrun/outputpane.h"
+#include "toolrun/toolrunner.h"
 #include "editing/formedit.h"
 #include "platform/application.h"
-#include "platform/filestore.h"
+#include "core/filestore.h"
 #include "platform/messagebox.h"
 #include "shell/form1.h"
 

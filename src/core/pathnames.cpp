@@ -1,4 +1,4 @@
-#include "platform/pathnames.h"
+#include "core/pathnames.h"
 
 qsizetype extensionDot(const QString &name)
 {

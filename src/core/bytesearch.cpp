@@ -1,4 +1,4 @@
-#include "editing/bytesearch.h"
+#include "core/bytesearch.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "shell/arguments.h"
+#include "core/arguments.h"
 
 Arguments parseArguments(const QStringList &arguments)
 {

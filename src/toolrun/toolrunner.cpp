@@ -1,6 +1,6 @@
-#include "build/toolrunner.h"
+#include "toolrun/toolrunner.h"
 
-#include "build/runningdialog.h"
+#include "toolrun/runningdialog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "prefs/settingsfile.h"
+#include "core/settingsfile.h"
 
-#include "platform/pathnames.h"
+#include "core/pathnames.h"
 
 #include <QCoreApplication>
 

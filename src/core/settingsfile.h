@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prefs/toolcommands.h"
+#include "core/toolcommands.h"
 
 #include <QByteArray>
 #include <QString>

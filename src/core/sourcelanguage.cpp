@@ -1,6 +1,6 @@
-#include "editing/sourcelanguage.h"
+#include "core/sourcelanguage.h"
 
-#include "build/filenames.h"
+#include "core/filenames.h"
 
 SourceLanguage languageOfFile(const QString &fileName)
 {

@@ -1,6 +1,6 @@
-#include "build/outputpane.h"
+#include "toolrun/outputpane.h"
 
-#include "build/toolrunner.h"
+#include "toolrun/toolrunner.h"
 #include "editing/highlightcolours.h"
 
 #include <QCoreApplication>

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
 
@@ -30,6 +31,20 @@ QsciScintilla::EolMode eolModeFor(LineEnd lineEnd)
     case LineEnd::Lf: break;
     }
     return QsciScintilla::EolUnix;
+}
+
+// The main window binds Ctrl+F4 and Ctrl+F6 itself, on every platform. The child window's own
+// binding of them, which some platforms give its system menu, would make the keys ambiguous,
+// and an ambiguous key does nothing.
+void leaveMdiKeysToMainWindow(QMdiSubWindow *window)
+{
+    const QKeySequence mdiKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_F6)};
+    for (QAction *action : window->systemMenu()->actions()) {
+        QList<QKeySequence> keys = action->shortcuts();
+        for (const QKeySequence &key : mdiKeys)
+            keys.removeAll(key);
+        action->setShortcuts(keys);
+    }
 }
 } // namespace
 
@@ -48,6 +63,7 @@ TFormEdit::TFormEdit(TForm1 *owner)
     QMdiSubWindow *window = area->addSubWindow(this);
     // Closing destroys the window; an MDI child is never just hidden or minimised.
     window->setAttribute(Qt::WA_DeleteOnClose);
+    leaveMdiKeysToMainWindow(window);
     const QSize room = area->viewport()->size();
     if (room.width() > 100 && room.height() > 100)
         window->resize(room * 3 / 4);

@@ -38,6 +38,19 @@ QStringList FileDialog::nameFilters() const
     return filters;
 }
 
+int FileDialog::filterIndexOf(const QString &chosenFilter) const
+{
+    // The dialog reports the chosen entry with its patterns, or, as some Qt versions do while
+    // it hides them, as the label alone.
+    const QStringList filters = nameFilters();
+    const QStringList parts = Filter.split(QLatin1Char('|'));
+    for (int i = 0; i < filters.size(); ++i) {
+        if (chosenFilter == filters[i] || chosenFilter.simplified() == parts[2 * i].simplified())
+            return i + 1;
+    }
+    return 1;
+}
+
 bool FileDialog::Execute(QWidget *parent)
 {
     FileDialogAnswer answer;
@@ -63,7 +76,7 @@ bool FileDialog::Execute(QWidget *parent)
             return false;
         answer.accepted = true;
         answer.fileName = dialog.selectedFiles().first();
-        answer.filterIndex = qMax(1, int(filters.indexOf(dialog.selectedNameFilter())) + 1);
+        answer.filterIndex = filterIndexOf(dialog.selectedNameFilter());
     }
     if (!answer.accepted)
         return false;

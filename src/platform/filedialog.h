@@ -23,6 +23,8 @@ public:
     Mode mode() const { return m_mode; }
     // The entries of Filter as QFileDialog name filters.
     QStringList nameFilters() const;
+    // The 1-based entry of Filter that the dialog reported as chosen; the first when unknown.
+    int filterIndexOf(const QString &chosenFilter) const;
 
     // Runs the dialog modally. True when the user confirmed a name; a cancelled run changes
     // nothing that the dialog remembers.

@@ -2,6 +2,7 @@
 
 #include "core/shellwords.h"
 #include "shell/form1.h"
+#include "platform/designedfont.h"
 #include "ui_formoption.h"
 
 #include <QFileInfo>
@@ -29,10 +30,7 @@ QString existingProgram(const QString &command)
 TFormOption::TFormOption(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TFormOption>())
 {
     ui->setupUi(this);
-    // Designed for an 11-pixel font; the fixed boxes below assume it.
-    QFont designedFont = font();
-    designedFont.setPixelSize(11);
-    setFont(designedFont);
+    setFont(designedFont());
     fitLabelsToText();
     setFixedSize(389, 270);
     move(191, 249);

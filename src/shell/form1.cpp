@@ -2,6 +2,7 @@
 
 #include "editing/formedit.h"
 #include "platform/application.h"
+#include "platform/designedfont.h"
 #include "ui_form1.h"
 
 #include <QCloseEvent>
@@ -10,7 +11,6 @@
 #include <QSessionManager>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QShortcut>
 #include <QTimer>
 
 TForm1 *Form1 = nullptr;
@@ -37,6 +37,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     Form1 = this;
     try {
         ui->setupUi(this);
+        setFont(designedFont());
         move(designedFrame.topLeft());
         buildStatusLine();
         nameSeparators();
@@ -142,9 +143,22 @@ void TForm1::bindCommands()
 
 void TForm1::bindMdiKeys()
 {
-    // The window system's MDI key for the next window; the sub-windows own Ctrl+F4 (close).
-    auto *nextKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), this);
-    connect(nextKey, &QShortcut::activated, mdiArea(), &QMdiArea::activateNextSubWindow);
+    // The MDI keys of the window system the program was designed for. They are bound here, not
+    // left to the platform's key bindings, which give Ctrl+F4 to an MDI child on some platforms
+    // and not on others. As actions of the main window, editors leave them to it like menu keys.
+    const auto bindKey = [this](const char *name, QKeyCombination key, auto handler) {
+        auto *action = new QAction(this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(key);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, handler] { runGuarded(handler); });
+    };
+    // Through the window's own close path, so that the unsaved-changes question still comes.
+    bindKey("CloseWindowKey", Qt::CTRL | Qt::Key_F4, [this] {
+        if (QMdiSubWindow *window = mdiArea()->currentSubWindow())
+            window->close();
+    });
+    bindKey("NextWindowKey", Qt::CTRL | Qt::Key_F6, [this] { mdiArea()->activateNextSubWindow(); });
 }
 
 void TForm1::showEvent(QShowEvent *event)

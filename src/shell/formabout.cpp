@@ -1,5 +1,6 @@
 #include "shell/formabout.h"
 
+#include "platform/designedfont.h"
 #include "ui_formabout.h"
 
 #include <QKeyEvent>
@@ -11,10 +12,7 @@ TFormAbout::TFormAbout(QWidget *parent)
       ui(std::make_unique<Ui::TFormAbout>())
 {
     ui->setupUi(this);
-    // Designed for an 11-pixel font; the fixed label boxes assume it.
-    QFont designedFont = font();
-    designedFont.setPixelSize(11);
-    setFont(designedFont);
+    setFont(designedFont());
     ui->Label4->resize(ui->Label4->sizeHint().width(), ui->Label4->height());
     setFixedSize(370, 273);
     // Placed once; afterwards the box keeps the place the user gives it.

@@ -1,0 +1,10 @@
+#include "platform/designedfont.h"
+
+#include <QFontDatabase>
+
+QFont designedFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(11);
+    return font;
+}

@@ -4,6 +4,7 @@
 
 namespace {
 // "severity|file|line|column|message" for a diagnostic, "" for none: easy to read in a table.
+// A diagnostic reported over several output lines ends in "|" and their number.
 QString describe(const std::optional<Diagnostic> &diagnostic)
 {
     if (!diagnostic)
@@ -12,7 +13,8 @@ QString describe(const std::optional<Diagnostic> &diagnostic)
                                                                : QStringLiteral("warning"),
                        diagnostic->file, QString::number(diagnostic->line),
                        QString::number(diagnostic->column), diagnostic->message}
-        .join(u'|');
+               .join(u'|')
+        + (diagnostic->outputLines > 1 ? QStringLiteral("|%1").arg(diagnostic->outputLines) : QString());
 }
 
 QStringList parseAll(const QStringList &lines)
@@ -129,19 +131,22 @@ void TestErrorParser::sequences_data()
         << QStringList{"\tUnresolved external 'f' referenced in:", "\tb.c(2)"}
         << QStringList{"", "error|b.c|2|0|Unresolved external 'f'"};
 
+    QTest::newRow("C compiler block, undeclared variable")
+        << QStringList{";error: game.c(8)", "; y = 2;", ";   ^", ";******  undeclared variable  ******"}
+        << QStringList{"", "", "", "error|game.c|8|0|undeclared variable|4"};
     QTest::newRow("C compiler block")
         << QStringList{";error: game.c(12)", ";    x = 1;", ";       ^", ";****** undefined symbol ******"}
-        << QStringList{"", "", "", "error|game.c|12|0|undefined symbol"};
+        << QStringList{"", "", "", "error|game.c|12|0|undefined symbol|4"};
     QTest::newRow("older C compiler block")
         << QStringList{"; ERROR: C:\\my games\\game.c(7)", ";  y = ;", ";      ^",
                        ";****** syntax error ******"}
-        << QStringList{"", "", "", "error|C:\\my games\\game.c|7|0|syntax error"};
+        << QStringList{"", "", "", "error|C:\\my games\\game.c|7|0|syntax error|4"};
     QTest::newRow("two C compiler blocks, then plain stars")
         << QStringList{";error: a.c(1)", ";*** missing semicolon ***", ";error: b.c(2)", ";  z;", ";***",
                        ";*** undefined symbol ***", ";*** not an error ***"}
-        << QStringList{"", "error|a.c|1|0|missing semicolon", "", "", "", "error|b.c|2|0|undefined symbol", ""};
+        << QStringList{"", "error|a.c|1|0|missing semicolon|2", "", "", "", "error|b.c|2|0|undefined symbol|4", ""};
     QTest::newRow("C compiler block with blanks around the colon")
-        << QStringList{";  warning : a.c(3)", ";*** x ***"} << QStringList{"", "warning|a.c|3|0|x"};
+        << QStringList{";  warning : a.c(3)", ";*** x ***"} << QStringList{"", "warning|a.c|3|0|x|2"};
     QTest::newRow("C compiler block broken off")
         << QStringList{";error: game.c(12)", "plain text", ";****** undefined symbol ******"}
         << QStringList{"", "", ""};
@@ -149,17 +154,17 @@ void TestErrorParser::sequences_data()
     QTest::newRow("assembler error")
         << QStringList{"#[1]   \"game.s\"", "   12  00:E000            lda   #$10",
                        "       Error: Unknown instruction!"}
-        << QStringList{"", "", "error|game.s|12|0|Unknown instruction!"};
+        << QStringList{"", "", "error|game.s|12|0|Unknown instruction!|2"};
     QTest::newRow("assembler nested files")
         << QStringList{"#[1]   \"game.s\"", "    3  00:E000            .include \"inc/defs.inc\"",
                        "#[2]   \"inc/defs.inc\"", "    7  00:E000  FOO = $",
                        "       Error: Syntax error in expression!", "#[1]   \"game.s\"",
                        "12345  00:E010            jmp   nowhere", "       Error: Undefined symbol!",
                        "       Warning: Branch out of range!"}
-        << QStringList{"", "", "", "", "error|inc/defs.inc|7|0|Syntax error in expression!", "", "",
-                       "error|game.s|12345|0|Undefined symbol!", "warning|game.s|12345|0|Branch out of range!"};
+        << QStringList{"", "", "", "", "error|inc/defs.inc|7|0|Syntax error in expression!|2", "", "",
+                       "error|game.s|12345|0|Undefined symbol!|2", "warning|game.s|12345|0|Branch out of range!"};
     QTest::newRow("shortest listing line, tab-indented error without message")
-        << QStringList{"#[1] \"a.s\"", "    7", "\tError: "} << QStringList{"", "", "error|a.s|7|0|"};
+        << QStringList{"#[1] \"a.s\"", "    7", "\tError: "} << QStringList{"", "", "error|a.s|7|0||2"};
     QTest::newRow("assembler error needs a listing line just before")
         << QStringList{"#[1]   \"game.s\"", "   12  00:E000  lda #$10", "pass 2", "       Error: x"}
         << QStringList{"", "", "", ""};
@@ -172,8 +177,8 @@ void TestErrorParser::sequences_data()
     QTest::newRow("formats mixed in one run")
         << QStringList{"game.c(3): Warning: x", ";error: game.c(4)", ";*** y ***", "game.c:5:2: error: z",
                        "#[1]   \"game.s\"", "    6  00:E000  nop", "       Error: w", "game.s(7): Error: v"}
-        << QStringList{"warning|game.c|3|0|x", "", "error|game.c|4|0|y", "error|game.c|5|2|z", "", "",
-                       "error|game.s|6|0|w", "error|game.s|7|0|v"};
+        << QStringList{"warning|game.c|3|0|x", "", "error|game.c|4|0|y|2", "error|game.c|5|2|z", "", "",
+                       "error|game.s|6|0|w|2", "error|game.s|7|0|v"};
 }
 
 void TestErrorParser::sequences()

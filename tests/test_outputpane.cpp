@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -88,6 +89,10 @@ private slots:
     void activatingALinkReportsItsDiagnostic_data();
     void activatingALinkReportsItsDiagnostic();
     void plainLinesActivateNothing();
+    void messageOverSeveralLinesIsOneLink_data();
+    void messageOverSeveralLinesIsOneLink();
+    void firstDiagnosticIsInSightAfterTheRun_data();
+    void firstDiagnosticIsInSightAfterTheRun();
     void nextAndPreviousStepThroughLinks();
     void stepsWithoutLinksDoNothing();
     void hundredThousandLinesArriveComplete();
@@ -360,6 +365,99 @@ void TestOutputPane::plainLinesActivateNothing()
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       view->cursorRect(QTextCursor(blockOf(QStringLiteral("before")))).center());
     QCOMPARE(activated.size(), 0);
+}
+
+void TestOutputPane::messageOverSeveralLinesIsOneLink_data()
+{
+    QTest::addColumn<QStringList>("before");  // plain lines before the message
+    QTest::addColumn<QStringList>("message"); // the lines of one message
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("lineNumber");
+    QTest::newRow("C compiler")
+        << QStringList{"compiling game.c"}
+        << QStringList{";error: game.c(8)", "; y = 2;", ";   ^", ";******  undeclared variable  ******"}
+        << "/home/u/games/game.c" << 8;
+    QTest::newRow("assembler")
+        << QStringList{"pass 2", "#[1]   \"game.s\""}
+        << QStringList{"   12  00:E000            lda   #$10", "       Error: Unknown instruction!"}
+        << "/home/u/games/game.s" << 12;
+}
+
+void TestOutputPane::messageOverSeveralLinesIsOneLink()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, message);
+    QFETCH(QString, file);
+    QFETCH(int, lineNumber);
+    feed((before + message + QStringList{QStringLiteral("after")}).join(u'\n').toUtf8() + '\n');
+    QCOMPARE(m_pane->diagnosticCount(), 1);
+
+    QPlainTextEdit *view = m_pane->view();
+    QSignalSpy activated(m_pane, &OutputPane::diagnosticActivated);
+    for (const QString &line : std::as_const(message)) {
+        const QTextBlock block = blockOf(line);
+        QVERIFY2(block.begin().fragment().charFormat().fontUnderline(), qPrintable(line));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cursorRect(QTextCursor(block)).center() + QPoint(10, 0));
+        QCOMPARE(activated.size(), 1);
+        const auto diagnostic = activated.takeFirst().first().value<Diagnostic>();
+        QCOMPARE(diagnostic.file, file);
+        QCOMPARE(diagnostic.line, lineNumber);
+        // The whole message is selected, whichever of its lines was clicked.
+        QCOMPARE(view->textCursor().selectedText(), message.join(QChar::ParagraphSeparator));
+    }
+    for (const QString &line : before + QStringList{QStringLiteral("after")}) {
+        QVERIFY2(!blockOf(line).begin().fragment().charFormat().fontUnderline(), qPrintable(line));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cursorRect(QTextCursor(blockOf(line))).center());
+    }
+    QCOMPARE(activated.size(), 0);
+}
+
+void TestOutputPane::firstDiagnosticIsInSightAfterTheRun_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QStringList>("inSight"); // lines that must be in sight, the first at the top if it can
+    QTest::addColumn<bool>("selected");       // those lines are the selection
+
+    QByteArray longBefore;
+    for (int i = 1; i <= 40; ++i)
+        longBefore += "line " + QByteArray::number(i) + '\n';
+    QByteArray longAfter;
+    for (int i = 41; i <= 80; ++i)
+        longAfter += "line " + QByteArray::number(i) + '\n';
+    const QStringList block{";error: game.c(8)", "; y = 2;", ";   ^", ";******  undeclared variable  ******"};
+    QTest::newRow("C compiler block amid long output")
+        << longBefore + block.join(u'\n').toUtf8() + "\ngame.c(9): Error: second\n" + longAfter << block << true;
+    QTest::newRow("warning first, near the end")
+        << longBefore + longAfter + "a.c:3:1: warning: w\n" << QStringList{"a.c:3:1: warning: w"} << true;
+    QTest::newRow("no diagnostics: the closing line")
+        << longBefore + longAfter << QStringList{"Exited with code 1 after 0.01 s"} << false;
+}
+
+void TestOutputPane::firstDiagnosticIsInSightAfterTheRun()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(QStringList, inSight);
+    QFETCH(bool, selected);
+    // As low as the pane is at the main window's designed size.
+    m_pane->view()->setFixedHeight(80);
+    QSignalSpy activated(m_pane, &OutputPane::diagnosticActivated);
+    feed(output);
+    QPlainTextEdit *view = m_pane->view();
+    QCOMPARE(view->textCursor().selectedText(), selected ? inSight.join(QChar::ParagraphSeparator) : QString());
+    const QRect shown = view->viewport()->rect();
+    const QRect first = view->cursorRect(QTextCursor(blockOf(inSight.first())));
+    const QRect last = view->cursorRect(QTextCursor(blockOf(inSight.last())));
+    QVERIFY2(shown.contains(first) && shown.contains(last), qPrintable(inSight.first()));
+    // A diagnostic at the top, unless the output after it is too short to fill the view.
+    QScrollBar *scroll = view->verticalScrollBar();
+    QVERIFY(!selected || first.top() < first.height() || scroll->value() == scroll->maximum());
+
+    // Shown, not activated: no editor moves until the user asks; the first step goes to it.
+    QCOMPARE(activated.size(), 0);
+    if (selected) {
+        QVERIFY(m_pane->nextError());
+        QCOMPARE(view->textCursor().selectedText(), inSight.join(QChar::ParagraphSeparator));
+    }
 }
 
 void TestOutputPane::nextAndPreviousStepThroughLinks()

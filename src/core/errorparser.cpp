@@ -155,6 +155,7 @@ std::optional<Diagnostic> ErrorLineParser::continueMultiLine(QStringView line, b
     }
     if (m_compilerBlock && line.startsWith(u';') && !compilerBlockStart.match(line).hasMatch()) {
         consumed = true;
+        ++m_compilerBlock->outputLines;
         const QString message = starredMessage(line);
         if (message.isEmpty())
             return std::nullopt;
@@ -167,9 +168,14 @@ std::optional<Diagnostic> ErrorLineParser::continueMultiLine(QStringView line, b
         const QRegularExpressionMatch match = assemblerError.match(line);
         if (match.hasMatch()) {
             consumed = true; // several errors may follow one listing line
-            return makeDiagnostic(m_assemblerFile, m_assemblerLine, 0,
-                                  severityOf(match.capturedView(u"severity")),
-                                  match.captured(u"message"));
+            std::optional<Diagnostic> diagnostic = makeDiagnostic(
+                m_assemblerFile, m_assemblerLine, 0, severityOf(match.capturedView(u"severity")),
+                match.captured(u"message"));
+            // The first of them takes the listing line along; each output line reports one.
+            if (diagnostic && !m_listingLineReported)
+                diagnostic->outputLines = 2;
+            m_listingLineReported = true;
+            return diagnostic;
         }
     }
     return std::nullopt;
@@ -201,6 +207,7 @@ std::optional<Diagnostic> ErrorLineParser::startOrParseSingle(QStringView line)
     }
     if (matches(mayBeListingLine(line), assemblerListingLine)) {
         m_assemblerLine = qMax(position(match.capturedView(u"line").trimmed()), 1);
+        m_listingLineReported = false;
         return std::nullopt;
     }
     const bool holdsPosition = mayHoldPosition(line);

@@ -14,6 +14,9 @@ struct Diagnostic
     int column = 0;
     Severity severity = Severity::Error;
     QString message;
+    // How many output lines report it, ending with the line that completed it: the C compiler's
+    // ";error:" block and the assembler's listing line with its "Error:" line are one message.
+    int outputLines = 1;
 };
 
 // Recognises the error lines in a tool's output: cc65, ca65 and ld65, gcc and clang, and the
@@ -35,4 +38,5 @@ private:
     std::optional<Diagnostic> m_compilerBlock; // C compiler: ";error: file(line)" read, message awaited
     QString m_assemblerFile;                   // assembler: file of the latest "#[n] "file"" header
     int m_assemblerLine = 0;                   // assembler: line of the listing line just read
+    bool m_listingLineReported = false;        // assembler: an error already took the listing line
 };

@@ -3,12 +3,13 @@
 #include "toolrun/toolrunner.h"
 #include "editing/highlightcolours.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <algorithm>
 
@@ -148,7 +149,7 @@ void OutputPane::endRun(const ToolResult &result)
             return;
     }
     endCursor().insertText(closingLine(result) + u'\n', m_noteFormat);
-    scrollToEnd();
+    showFirstDiagnostic();
 }
 
 void OutputPane::showMessage(const QString &text)
@@ -247,9 +248,18 @@ void OutputPane::addLink(QTextCursor &cursor, const QString &line, Diagnostic di
 {
     if (!diagnostic.file.isEmpty())
         diagnostic.file = QDir::cleanPath(QDir(m_workingFolder).absoluteFilePath(diagnostic.file));
-    const bool error = diagnostic.severity == Severity::Error;
-    m_links.push_back({cursor.blockNumber(), std::move(diagnostic)});
-    cursor.insertText(line, error ? m_errorFormat : m_warningFormat);
+    const QTextCharFormat &format = diagnostic.severity == Severity::Error ? m_errorFormat : m_warningFormat;
+    const int lastBlock = cursor.blockNumber();
+    // The earlier lines of a message spread over several are shown already, as plain lines.
+    const int earliest = m_links.empty() ? 0 : m_links.back().lastBlock + 1;
+    const int firstBlock = std::max({lastBlock - diagnostic.outputLines + 1, earliest, 0});
+    if (firstBlock < lastBlock) {
+        QTextCursor earlier(m_view->document()->findBlockByNumber(firstBlock));
+        earlier.setPosition(cursor.position() - 1, QTextCursor::KeepAnchor); // before the last '\n'
+        earlier.setCharFormat(format);
+    }
+    m_links.push_back({firstBlock, lastBlock, std::move(diagnostic)});
+    cursor.insertText(line, format);
     cursor.insertText(QStringLiteral("\n"), m_plainFormat);
 }
 
@@ -259,24 +269,41 @@ void OutputPane::scrollToEnd()
     m_view->ensureCursorVisible();
 }
 
+void OutputPane::showFirstDiagnostic()
+{
+    if (m_links.empty()) {
+        scrollToEnd();
+        return;
+    }
+    selectLink(0);
+    // At the top, so that a message of several lines is seen whole even in a low pane.
+    m_view->verticalScrollBar()->setValue(m_links.front().firstBlock);
+}
+
 int OutputPane::linkAt(int blockNumber) const
 {
     const auto found = std::lower_bound(m_links.begin(), m_links.end(), blockNumber,
-                                        [](const Link &link, int number) { return link.blockNumber < number; });
-    if (found == m_links.end() || found->blockNumber != blockNumber)
+                                        [](const Link &link, int number) { return link.lastBlock < number; });
+    if (found == m_links.end() || found->firstBlock > blockNumber)
         return -1;
     return int(found - m_links.begin());
+}
+
+void OutputPane::selectLink(int linkIndex)
+{
+    const Link &link = m_links[size_t(linkIndex)];
+    QTextCursor lines(m_view->document()->findBlockByNumber(link.firstBlock));
+    const QTextBlock last = m_view->document()->findBlockByNumber(link.lastBlock);
+    lines.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+    m_view->setTextCursor(lines);
+    m_view->ensureCursorVisible();
 }
 
 void OutputPane::activate(int linkIndex)
 {
     m_current = linkIndex;
-    const Link &link = m_links[size_t(linkIndex)];
-    QTextCursor line(m_view->document()->findBlockByNumber(link.blockNumber));
-    line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    m_view->setTextCursor(line);
-    m_view->ensureCursorVisible();
-    emit diagnosticActivated(link.diagnostic);
+    selectLink(linkIndex);
+    emit diagnosticActivated(m_links[size_t(linkIndex)].diagnostic);
 }
 
 bool OutputPane::nextError()
@@ -302,13 +329,21 @@ bool OutputPane::eventFilter(QObject *watched, QEvent *event)
             const auto *mouse = static_cast<QMouseEvent *>(event);
             const int block = m_view->cursorForPosition(mouse->position().toPoint()).blockNumber();
             m_view->viewport()->setCursor(linkAt(block) >= 0 ? Qt::PointingHandCursor : Qt::IBeamCursor);
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            m_pressedAt = static_cast<QMouseEvent *>(event)->position().toPoint();
         } else if (event->type() == QEvent::MouseButtonRelease) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             // A drag that selected text is not a click on a link.
-            if (mouse->button() == Qt::LeftButton && !m_view->textCursor().hasSelection()) {
+            const bool dragged = (mouse->position().toPoint() - m_pressedAt).manhattanLength()
+                >= QApplication::startDragDistance();
+            if (mouse->button() == Qt::LeftButton && !dragged) {
                 const int link = linkAt(m_view->cursorForPosition(mouse->position().toPoint()).blockNumber());
-                if (link >= 0)
+                if (link >= 0) {
                     activate(link);
+                    // The view would otherwise drop the link's selection, when the click fell
+                    // inside the selection there was.
+                    return true;
+                }
             }
         }
     } else if (watched == m_view && event->type() == QEvent::ShortcutOverride

@@ -47,9 +47,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The output lines (blocks) that report one diagnostic.
     struct Link
     {
-        int blockNumber;
+        int firstBlock;
+        int lastBlock;
         Diagnostic diagnostic;
     };
 
@@ -64,8 +66,12 @@ private:
     bool showSlice();
     void addLink(QTextCursor &cursor, const QString &line, Diagnostic diagnostic);
     int linkAt(int blockNumber) const;
+    // Selects a link's lines in the view; emits nothing.
+    void selectLink(int linkIndex);
     void activate(int linkIndex);
     void scrollToEnd();
+    // After a run: the first diagnostic at the top of the view, or else the end of the output.
+    void showFirstDiagnostic();
 
     QPlainTextEdit *m_view;
     QTimer m_flushTimer;
@@ -74,8 +80,9 @@ private:
     bool m_runOver = false;  // the tool has ended: its unfinished last line is complete
     ErrorLineParser m_parser;
     QString m_workingFolder;
-    std::vector<Link> m_links; // in block order
+    std::vector<Link> m_links; // in block order, none sharing a block
     int m_current = -1;
+    QPoint m_pressedAt; // where the latest mouse press in the view was
     QTextCharFormat m_plainFormat;
     QTextCharFormat m_noteFormat;
     QTextCharFormat m_errorFormat;

@@ -291,13 +291,6 @@ def measure_other_keys(results, files, sizes, display):
         results.notes[("find_median", "ostrel")] = "the word or the line was not reached"
 
 
-def has_output_pane(display):
-    try:
-        return run_measured([str(INPROC), "output-pane"], display, 60).get("output_pane") == "yes"
-    except (RunFailed, subprocess.TimeoutExpired):
-        return False
-
-
 def measure_tool_output(results, ostrel, files, sizes, display):
     cases = [("tool_lines", ["--lines", str(sizes.tool_lines)]), ("tool_bytes", ["--bytes", str(sizes.tool_bytes)])]
     for figure, arguments in cases:
@@ -480,7 +473,6 @@ def main():
             "big": write_c_file(folder / "big.c", sizes.big_lines),
             "tool_source": write_c_file(folder / "game.c", 20),
         }
-        with_output_pane = "tool" in parts and has_output_pane(x.display)
         for run in range(1, runs + 1):
             results.repetition = run
             if "start" in parts:
@@ -493,7 +485,7 @@ def main():
                 print(f"Run {run} of {runs}: typing ...", flush=True)
                 measure_typing(results, files, sizes.keys, x.display)
                 measure_other_keys(results, files, sizes, x.display)
-            if with_output_pane:
+            if "tool" in parts:
                 print(f"Run {run} of {runs}: tool output ...", flush=True)
                 measure_tool_output(results, everyone[0], files, sizes, x.display)
         big_size = files["big"].stat().st_size
@@ -508,8 +500,6 @@ def main():
     print()
     for program in skipped:
         print(f"- {program.label} is not installed: skipped.")
-    if "tool" in parts and not with_output_pane:
-        print("- Figure 4 skipped: this Ostrel has no Output pane yet, so the compile command shows no tool output.")
     for figure, key, reason in results.failures:
         print(f"- {LABELS.get(key, key)}, figure {figure}: {reason}")
     # A smoke pass exists to show that every part still runs: a failure of Ostrel or a floor fails it.

@@ -49,7 +49,7 @@ private slots:
     {
         m_main = std::make_unique<TForm1>();
         m_editor = new TFormEdit(m_main.get());
-        FormOption = new TFormOption(m_main.get());
+        FormOption = new TFormOption(m_main->commands(), m_main.get());
         FormAbout = new TFormAbout(m_main.get());
         m_main->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));

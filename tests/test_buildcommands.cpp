@@ -110,11 +110,7 @@ TFormEdit *TestBuildCommands::openFile(const QString &relativeName, const QByteA
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
         return nullptr;
     file.close();
-    auto *editor = new TFormEdit(m_form.get());
-    editor->loadText(path);
-    editor->setCaption(path);
-    editor->Untitled = false;
-    return editor;
+    return m_form->openFile(path);
 }
 
 TFormEdit *TestBuildCommands::openUntitled()
@@ -173,7 +169,7 @@ void TestBuildCommands::compileReportsHowTheToolEnded()
     const QString caption = editor->Caption();
     if (fileName.startsWith(QLatin1String("gone/")))
         QVERIFY(QDir(m_dir->filePath(QStringLiteral("gone"))).removeRecursively());
-    m_form->CcPath = toolCommand;
+    m_form->commands().CcPath = toolCommand;
     qputenv("FAKE_TOOL_EXIT", exitCode.toLatin1());
     if (pressStop)
         qputenv("FAKE_TOOL_SLEEP", "30");
@@ -205,7 +201,7 @@ void TestBuildCommands::compileReportsHowTheToolEnded()
 void TestBuildCommands::compilingIsPaintedBeforeTheToolStarts()
 {
     TFormEdit *editor = openFile(QStringLiteral("game.c"));
-    m_form->CcPath = fakeTool(QString());
+    m_form->commands().CcPath = fakeTool(QString());
     trigger("CompileC1"); // makes the runner
 
     auto *panel = m_form->findChild<QLabel *>(QStringLiteral("Panel2"));
@@ -260,8 +256,8 @@ void TestBuildCommands::smartCompileChoosesByExtension()
     QFETCH(QString, tool);
     TFormEdit *editor = fileName.isEmpty() ? openUntitled() : openFile(fileName);
     QVERIFY(editor);
-    m_form->CcPath = fakeTool(QStringLiteral("cc"));
-    m_form->AsPath = fakeTool(QStringLiteral("as"));
+    m_form->commands().CcPath = fakeTool(QStringLiteral("cc"));
+    m_form->commands().AsPath = fakeTool(QStringLiteral("as"));
 
     trigger("Smartcompile1");
 
@@ -283,7 +279,7 @@ void TestBuildCommands::smartCompileChoosesByExtension()
 void TestBuildCommands::untitledDocumentCompilesInTheProgramsFolder()
 {
     openUntitled();
-    m_form->AsPath = fakeTool(QString());
+    m_form->commands().AsPath = fakeTool(QString());
     trigger("Compileasm1");
     QCOMPARE(toolLog(), (QStringList{QDir::current().canonicalPath(), QStringLiteral("New File")}));
     QCOMPARE(status(), QStringLiteral("Compiled New File"));
@@ -316,10 +312,10 @@ void TestBuildCommands::hostileFileNameReachesTheToolWhole()
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), QByteArray("/**/int x;\n"));
 
-    m_form->CcPath = fakeTool(QString());
+    m_form->commands().CcPath = fakeTool(QString());
     trigger("Smartcompile1");
     QCOMPARE(toolLog(), (QStringList{folder(), editor->Caption()}));
-    m_form->EmuPath[0] = fakeTool(QString());
+    m_form->commands().EmuPath[0] = fakeTool(QString());
     trigger("Runwithemu01");
     QCOMPARE(toolLog(), (QStringList{folder(), RomImageName(editor->Caption())}));
     const QStringList markers = QDir(folder()).entryList({QStringLiteral("PWNED*")});
@@ -362,7 +358,7 @@ void TestBuildCommands::runWithEmulator()
                                                  : QFileInfo(editor->Caption()).canonicalPath();
     const QString image = fileName.isEmpty() ? romImage : m_dir->filePath(romImage);
     for (int i = 0; i < 5; ++i)
-        m_form->EmuPath[size_t(i)] = i == index && !blank ? fakeTool(QStringLiteral("emu%1").arg(i)) : QString();
+        m_form->commands().EmuPath[size_t(i)] = i == index && !blank ? fakeTool(QStringLiteral("emu%1").arg(i)) : QString();
     qputenv("FAKE_TOOL_EXIT", exitCode.toLatin1());
 
     static const char *const actions[] = {"Runwithemu01", "Runwithemu11", "Runwithemu21", "Runwithemu31",
@@ -381,10 +377,10 @@ void TestBuildCommands::runWithEmulator()
 
 void TestBuildCommands::withoutAnEditorNothingHappens()
 {
-    m_form->CcPath = fakeTool(QString());
-    m_form->AsPath = fakeTool(QString());
+    m_form->commands().CcPath = fakeTool(QString());
+    m_form->commands().AsPath = fakeTool(QString());
     for (size_t i = 0; i < 5; ++i)
-        m_form->EmuPath[i] = fakeTool(QString());
+        m_form->commands().EmuPath[i] = fakeTool(QString());
     for (const char *action : {"Smartcompile1", "Compileasm1", "CompileC1", "Runwithemu01", "Runwithemu11",
                                "Runwithemu21", "Runwithemu31", "Runwithemu41", "NextError1", "PreviousError1"})
         trigger(action);
@@ -398,8 +394,8 @@ void TestBuildCommands::outputPaneShowsTheRun()
 {
     TFormEdit *editor = openFile(QStringLiteral("game.c"));
     editor->RichEdit1->insert(QStringLiteral("unsaved "));
-    editor->Modified = true;
-    m_form->CcPath = fakeTool(QStringLiteral("-t pce"));
+    editor->setModified(true);
+    m_form->commands().CcPath = fakeTool(QStringLiteral("-t pce"));
     qputenv("FAKE_TOOL_OUTPUT", "game.c(1): Error: Undefined symbol: 'x'");
     qputenv("FAKE_TOOL_EXIT", "1");
 
@@ -410,19 +406,19 @@ void TestBuildCommands::outputPaneShowsTheRun()
     QVERIFY(output->isVisible());
     QCOMPARE(m_form->dockWidgetArea(output), Qt::BottomDockWidgetArea);
     const QStringList lines = output->view()->toPlainText().split(u'\n');
-    QCOMPARE(lines.value(0), QStringLiteral("Running: %1 '%2'").arg(m_form->CcPath, editor->Caption()));
+    QCOMPARE(lines.value(0), QStringLiteral("Running: %1 '%2'").arg(m_form->commands().CcPath, editor->Caption()));
     QCOMPARE(lines.value(1), QStringLiteral("In folder: %1").arg(folder()));
     QVERIFY(lines.value(2).contains(QStringLiteral("unsaved changes")));
     QCOMPARE(lines.value(3), QStringLiteral("game.c(1): Error: Undefined symbol: 'x'"));
     QVERIFY(lines.value(4).startsWith(QStringLiteral("Exited with code 1 after ")));
     QCOMPARE(output->diagnosticCount(), 1);
     // The compile neither saves nor marks the document.
-    QVERIFY(editor->Modified);
+    QVERIFY(editor->Modified());
     QVERIFY(editor->hasRealChanges());
 
     // Hidden by the user, the pane comes back with the next run.
     output->close();
-    editor->saveText(editor->Caption());
+    editor->save();
     trigger("CompileC1");
     QVERIFY(output->isVisible());
     QVERIFY(!output->view()->toPlainText().contains(QStringLiteral("unsaved changes")));
@@ -434,7 +430,7 @@ void TestBuildCommands::errorLinksOpenTheFileAtTheLine()
     QVERIFY(openFile(QStringLiteral("header.h"), "#define A 1\n#define B 2\n"));
     m_form->mdiArea()->currentSubWindow()->close();
     TFormEdit *main = openFile(QStringLiteral("main.c"), "int main()\n{\n\treturn x;\n}\n");
-    m_form->CcPath = fakeTool(QString());
+    m_form->commands().CcPath = fakeTool(QString());
     qputenv("FAKE_TOOL_OUTPUT", "main.c:3:9: error: 'x' undeclared\n"
                                 "header.h(2): Warning: redefined\n"
                                 "main.c(4): Error: done");
@@ -457,7 +453,7 @@ void TestBuildCommands::errorLinksOpenTheFileAtTheLine()
     TFormEdit *header = m_form->activeEditor();
     QVERIFY(header != main);
     QCOMPARE(header->Caption(), m_dir->filePath(QStringLiteral("header.h")));
-    QVERIFY(!header->Untitled);
+    QVERIFY(!header->Untitled());
     QCOMPARE(header->RichEdit1->text(), QStringLiteral("#define A 1\n#define B 2\n"));
     QCOMPARE(caretOf(header), QPoint(0, 1));
     QCOMPARE(m_form->mdiArea()->subWindowList().size(), windows + 1);
@@ -475,7 +471,7 @@ void TestBuildCommands::errorLinksOpenTheFileAtTheLine()
 void TestBuildCommands::errorLinkToAMissingFileOpensNoWindow()
 {
     openFile(QStringLiteral("main.c"));
-    m_form->CcPath = fakeTool(QString());
+    m_form->commands().CcPath = fakeTool(QString());
     qputenv("FAKE_TOOL_OUTPUT", "missing.c(3): Error: x");
     trigger("CompileC1");
     trigger("NextError1");
@@ -488,7 +484,7 @@ void TestBuildCommands::errorLinkToAMissingFileOpensNoWindow()
 void TestBuildCommands::f8FromTheEditorStepsToTheNextError()
 {
     TFormEdit *editor = openFile(QStringLiteral("main.c"), "a\nb\nc\n");
-    m_form->CcPath = fakeTool(QString());
+    m_form->commands().CcPath = fakeTool(QString());
     qputenv("FAKE_TOOL_OUTPUT", "main.c(2): Error: x\nmain.c(3): Error: y");
     trigger("CompileC1");
     m_form->activateWindow();
@@ -510,7 +506,7 @@ void TestBuildCommands::f8FromTheEditorStepsToTheNextError()
 void TestBuildCommands::copyKeyInTheOutputPaneCopiesItsSelection()
 {
     TFormEdit *editor = openFile(QStringLiteral("main.c"), "int editor_text;\n");
-    m_form->CcPath = fakeTool(QString());
+    m_form->commands().CcPath = fakeTool(QString());
     qputenv("FAKE_TOOL_OUTPUT", "main.c(1): Error: pane text");
     qputenv("FAKE_TOOL_EXIT", "1");
     trigger("CompileC1");

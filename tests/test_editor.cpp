@@ -4,6 +4,7 @@
 #include "core/filestore.h"
 #include "platform/messagebox.h"
 #include "core/textencoding.h"
+#include "platform/filedialog.h"
 #include "shell/form1.h"
 
 #include <QLabel>
@@ -55,6 +56,14 @@ private:
     }
     QString path(const QString &name) const { return m_dir->filePath(name); }
     void writeFile(const QString &fileName, const QByteArray &bytes);
+    // File > Save As with the name given in the save dialog.
+    void saveAs(TFormEdit *editor, const QString &fileName)
+    {
+        setFileDialogHook([&](const FileDialog &) { return FileDialogAnswer{true, fileName, 1}; });
+        const bool saved = editor->saveAs();
+        setFileDialogHook({});
+        QVERIFY(saved);
+    }
 
     std::unique_ptr<TForm1> m_window;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -135,8 +144,8 @@ void EditorTest::newWindowIsEmptyAndUntitled()
     QCOMPARE(editor->Caption(), QStringLiteral("New File"));
     QCOMPARE(editor->subWindow()->windowTitle(), QStringLiteral("New File"));
     QCOMPARE(editor->textBytes(), QByteArray());
-    QVERIFY(!editor->Modified);
-    QVERIFY(editor->Untitled);
+    QVERIFY(!editor->Modified());
+    QVERIFY(editor->Untitled());
     QCOMPARE(m_window->activeEditor(), editor);
     QCOMPARE(panel(1), QStringLiteral("Modified")); // making a window leaves the indicator alone
 }
@@ -193,10 +202,10 @@ void EditorTest::openThenSaveKeepsEveryByte()
     QFETCH(QByteArray, bytes);
     writeFile(path(QStringLiteral("in.c")), bytes);
     auto *editor = new TFormEdit(m_window.get());
-    editor->loadText(path(QStringLiteral("in.c")));
+    editor->load(path(QStringLiteral("in.c")));
     QCOMPARE(editor->textBytes(), bytes);
     QVERIFY(!editor->hasRealChanges());
-    editor->saveText(path(QStringLiteral("out.c")));
+    saveAs(editor, path(QStringLiteral("out.c")));
     QFile saved(path(QStringLiteral("out.c")));
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), bytes);
@@ -218,7 +227,7 @@ void EditorTest::loadShowsLinesAndPutsCaretAtStart()
     QFETCH(int, lines);
     writeFile(path(QStringLiteral("f.s")), bytes);
     auto *editor = new TFormEdit(m_window.get());
-    editor->loadText(path(QStringLiteral("f.s")));
+    editor->load(path(QStringLiteral("f.s")));
     QCOMPARE(editor->RichEdit1->lines(), lines);
     int line = -1, index = -1;
     editor->RichEdit1->getCursorPosition(&line, &index);
@@ -230,7 +239,7 @@ void EditorTest::typedLinesUseTheFilesLineEnd()
 {
     writeFile(path(QStringLiteral("dos.c")), "a\r\nb\n");
     auto *editor = new TFormEdit(m_window.get());
-    editor->loadText(path(QStringLiteral("dos.c")));
+    editor->load(path(QStringLiteral("dos.c")));
     editor->RichEdit1->setFocus();
     QTest::keyClick(editor->RichEdit1, Qt::Key_Return);
     QCOMPARE(editor->textBytes(), QByteArray("\r\na\r\nb\n"));
@@ -242,7 +251,7 @@ void EditorTest::unreadableFileLeavesTextUnchanged()
     editor->setTextBytes("kept");
     const QString missing = path(QStringLiteral("missing.c"));
     try {
-        editor->loadText(missing);
+        editor->load(missing);
         QFAIL("loading a missing file must fail");
     } catch (const Exception &error) {
         QCOMPARE(error.message(), QStringLiteral("Impossible d'ouvrir le fichier %1").arg(missing));
@@ -276,7 +285,7 @@ void EditorTest::failedSaveLeavesOldFileWhole()
     editor->setTextBytes(QByteArray(3 * writeChunkSize, 'n'));
     const QString fileName = path(target);
     try {
-        editor->saveText(fileName);
+        writeWholeFile(fileName, editor->textBytes());
         QFAIL("the save must fail");
     } catch (const Exception &error) {
         QCOMPARE(error.message(), message.contains(QLatin1String("%1")) ? message.arg(fileName) : message);
@@ -298,7 +307,7 @@ void EditorTest::everyFailingWriteLeavesOldFileWhole()
         setWriteFaultHook([failing](WriteStep step, int index) {
             return step == WriteStep::Write && index == failing;
         });
-        QVERIFY_THROWS_EXCEPTION(Exception, editor->saveText(fileName));
+        QVERIFY_THROWS_EXCEPTION(Exception, writeWholeFile(fileName, editor->textBytes()));
         QFile file(fileName);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), old);
@@ -323,7 +332,7 @@ void EditorTest::fullDiskLeavesOldFileWhole()
     auto *editor = new TFormEdit(m_window.get());
     editor->setTextBytes(QByteArray(200 * 1024, 'n'));
     try {
-        editor->saveText(fileName);
+        writeWholeFile(fileName, editor->textBytes());
         QFAIL("saving onto a full disk must fail");
     } catch (const Exception &error) {
         QCOMPARE(error.message(), QStringLiteral("Erreur d'écriture dans le flux"));
@@ -344,7 +353,7 @@ void EditorTest::realChangesFollowTheSavePoint()
     editor->RichEdit1->undo();
     QVERIFY(!editor->hasRealChanges());
     QTest::keyClicks(editor->RichEdit1, QStringLiteral("x"));
-    editor->saveText(path(QStringLiteral("x.c")));
+    saveAs(editor, path(QStringLiteral("x.c")));
     QVERIFY(!editor->hasRealChanges());
 }
 
@@ -364,9 +373,9 @@ void EditorTest::keyReleaseSetsModified()
     editor->RichEdit1->setFocus();
     QCOMPARE(panel(1), QString());
     QTest::keyPress(editor->RichEdit1, Qt::Key(key));
-    QVERIFY(!editor->Modified);
+    QVERIFY(!editor->Modified());
     QTest::keyRelease(editor->RichEdit1, Qt::Key(key));
-    QVERIFY(editor->Modified);
+    QVERIFY(editor->Modified());
     QCOMPARE(panel(1), QStringLiteral("Modified"));
 
     // Activating an unmodified window does not refresh the indicator; nor does closing the last one.
@@ -391,7 +400,7 @@ void EditorTest::closingDestroysTheWindow()
     auto *first = new TFormEdit(m_window.get());
     QPointer<TFormEdit> second = new TFormEdit(m_window.get());
     QTest::keyClick(second->RichEdit1, Qt::Key_Down);
-    QVERIFY(second->Modified);
+    QVERIFY(second->Modified());
     if (byKey)
         QTest::keyClick(second->RichEdit1, Qt::Key_F4, Qt::ControlModifier);
     else

@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(editor->RichEdit1->text(), textAfter);
         QCOMPARE(QApplication::clipboard()->text(), clipboardAfter);
         // No key was released: neither the flag nor its panel moves.
-        QVERIFY(!editor->Modified);
+        QVERIFY(!editor->Modified());
         QCOMPARE(panel(1), QString());
         QCOMPARE(panel(2), QString());
     }
@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(menu.count(), 1);
         QCOMPARE(editor->RichEdit1->text(), textAfter);
         QCOMPARE(QApplication::clipboard()->text(), clipboardAfter);
-        QVERIFY(editor->Modified);
+        QVERIFY(editor->Modified());
         QCOMPARE(panel(1), QStringLiteral("Modified"));
     }
 

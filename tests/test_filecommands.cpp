@@ -131,8 +131,8 @@ void FileCommandsTest::newMakesAnEmptyActiveWindow()
     QCOMPARE(m_window->mdiArea()->subWindowList().size(), 2);
     TFormEdit *editor = m_window->activeEditor();
     QCOMPARE(editor->Caption(), QStringLiteral("New File"));
-    QVERIFY(editor->Untitled);
-    QVERIFY(!editor->Modified);
+    QVERIFY(editor->Untitled());
+    QVERIFY(!editor->Modified());
     QCOMPARE(editor->textBytes(), QByteArray());
     QCOMPARE(panel(2), QStringLiteral("New window created."));
     QCOMPARE(panel(1), QStringLiteral("Modified"));
@@ -162,8 +162,8 @@ void FileCommandsTest::openMakesANamedWindowAndRemembersTheFilter()
     QCOMPARE(editor->Caption(), fileName);
     QCOMPARE(editor->subWindow()->windowTitle(), fileName);
     QCOMPARE(editor->textBytes(), QByteArray("int x;\n"));
-    QVERIFY(!editor->Untitled);
-    QVERIFY(!editor->Modified);
+    QVERIFY(!editor->Untitled());
+    QVERIFY(!editor->Modified());
     QCOMPARE(panel(2), QStringLiteral("before"));
 
     // The next run starts on the entry and the name chosen last; a cancelled run keeps them.
@@ -199,7 +199,7 @@ void FileCommandsTest::openUnreadableFileLeavesAnEmptyWindow()
     TFormEdit *editor = m_window->activeEditor();
     QVERIFY(editor);
     QCOMPARE(editor->Caption(), QStringLiteral("New File"));
-    QVERIFY(editor->Untitled);
+    QVERIFY(editor->Untitled());
     QCOMPARE(panel(2), QStringLiteral("before"));
 }
 
@@ -213,7 +213,7 @@ void FileCommandsTest::saveNamedWritesWithoutDialog()
     trigger("Save1");
     QVERIFY(m_dialogs.isEmpty());
     QCOMPARE(readFile(fileName), QByteArray("new old\r\n"));
-    QVERIFY(!editor->Modified);
+    QVERIFY(!editor->Modified());
     QVERIFY(!editor->hasRealChanges());
     QCOMPARE(panel(1), QStringLiteral(" "));
 }
@@ -226,8 +226,8 @@ void FileCommandsTest::saveUnnamedGoesThroughSaveAs()
     trigger("Save1");
     QCOMPARE(readFile(fileName), QByteArray("hello"));
     QCOMPARE(editor->Caption(), fileName);
-    QVERIFY(!editor->Untitled);
-    QVERIFY(editor->Modified); // Save As leaves the flag, and the indicator shows it
+    QVERIFY(!editor->Untitled());
+    QVERIFY(editor->Modified()); // Save As leaves the flag, and the indicator shows it
     QCOMPARE(panel(1), QStringLiteral("Modified"));
     QVERIFY(!editor->hasRealChanges());
 
@@ -236,7 +236,7 @@ void FileCommandsTest::saveUnnamedGoesThroughSaveAs()
     m_window->setModifiedIndicator(QStringLiteral("stale"));
     answerDialogs(false, QString());
     trigger("Save1");
-    QVERIFY(other->Untitled);
+    QVERIFY(other->Untitled());
     QCOMPARE(panel(1), QStringLiteral("Modified"));
 }
 
@@ -278,7 +278,7 @@ void FileCommandsTest::saveAsProbeFailureChangesNothing()
     QCOMPARE(m_boxes[0].caption, QStringLiteral("Save file error"));
     QCOMPARE(m_boxes[0].icon, MessageIcon::Warning);
     QCOMPARE(editor->Caption(), QStringLiteral("New File"));
-    QVERIFY(editor->Untitled);
+    QVERIFY(editor->Untitled());
     QCOMPARE(readFile(path(QStringLiteral("plain.txt"))), QByteArray("plain"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList({"folder", "plain.txt"}));
@@ -313,7 +313,7 @@ void FileCommandsTest::failedSaveKeepsFlagsAndOldFile()
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].text, QStringLiteral("Erreur d'écriture dans le flux."));
     QCOMPARE(readFile(fileName), QByteArray("old"));
-    QVERIFY(editor->Modified);
+    QVERIFY(editor->Modified());
     QVERIFY(editor->hasRealChanges());
     QCOMPARE(panel(1), QStringLiteral("stale"));
 
@@ -383,7 +383,7 @@ void FileCommandsTest::closingAsksOnlyForRealChanges()
     } else {
         QTest::keyClicks(editor->RichEdit1, typed);
     }
-    QVERIFY(editor->Modified || typed.isEmpty());
+    QVERIFY(editor->Modified() || typed.isEmpty());
     m_answers << SaveAnswer(answer);
     const QString target = path(QStringLiteral("saved.c"));
     answerDialogs(saveDialogAccepts, target);

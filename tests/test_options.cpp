@@ -72,7 +72,7 @@ class TestOptions : public QObject
 
     std::unique_ptr<TForm1> m_main;
 
-    QStringList commands() const { return commandsOf(*m_main); }
+    QStringList commands() const { return commandsOf(m_main->commands()); }
     void openPreferences() { m_main->findChild<QAction *>("Preferences1")->trigger(); }
 
 private slots:
@@ -82,8 +82,8 @@ private slots:
     {
         QFile::remove(SettingsFileName());
         m_main = std::make_unique<TForm1>();
-        setCommands(*m_main, startCommands);
-        FormOption = new TFormOption(m_main.get());
+        setCommands(m_main->commands(), startCommands);
+        FormOption = new TFormOption(m_main->commands(), m_main.get());
         m_main->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     }
@@ -172,7 +172,7 @@ private slots:
     {
         QCOMPARE(fieldTexts(), startCommands);
         // Made once: changing the commands afterwards does not reach the fields.
-        setCommands(*m_main, QStringList(7, QStringLiteral("other")));
+        setCommands(m_main->commands(), QStringList(7, QStringLiteral("other")));
         QVERIFY(answerModal([&] { openPreferences(); }, [](QWidget *modal) {
             QCOMPARE(fieldTexts(), startCommands);
             click(modal, "BitBtnCancel");

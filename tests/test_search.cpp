@@ -473,12 +473,12 @@ void SearchTest::barsLeaveModifiedAlone()
     trigger("Gotoline1");
     QTest::keyClicks(child<QLineEdit>(editor->goToLineBar(), "LineField"), QStringLiteral("2"));
     QTest::keyClick(child<QLineEdit>(editor->goToLineBar(), "LineField"), Qt::Key_Return);
-    QVERIFY(!editor->Modified);
+    QVERIFY(!editor->Modified());
     QCOMPARE(panel(1), QString());
     QVERIFY(!editor->hasRealChanges());
     // A key released in the text still counts.
     QTest::keyClick(editor->RichEdit1, Qt::Key_Right);
-    QVERIFY(editor->Modified);
+    QVERIFY(editor->Modified());
     QCOMPARE(panel(1), QStringLiteral("Modified"));
 }
 
@@ -502,7 +502,7 @@ void SearchTest::replaceBarChangesTheDocument()
     child<QPushButton>(bar, "ReplaceAll")->click();
     QCOMPARE(bar->note(), QStringLiteral("No match"));
     QVERIFY(editor->hasRealChanges());
-    QVERIFY(!editor->Modified);
+    QVERIFY(!editor->Modified());
     // The close question protects what Replace changed.
     QStringList asked;
     setSaveQuestionHook([&asked](const QString &caption) {

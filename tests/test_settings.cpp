@@ -187,9 +187,9 @@ void SettingsTest::trigger(TForm1 &window, const char *action)
 void SettingsTest::noSettingsFileAtStartUp()
 {
     TForm1 window;
-    QCOMPARE(window.CcPath, QString());
-    QCOMPARE(window.AsPath, QString());
-    for (const QString &emulator : window.EmuPath)
+    QCOMPARE(window.commands().CcPath, QString());
+    QCOMPARE(window.commands().AsPath, QString());
+    for (const QString &emulator : window.commands().EmuPath)
         QCOMPARE(emulator, QString());
     trigger(window, "Loadoptions1");
     QCOMPARE(panel2(window), QStringLiteral("Preferences loaded."));
@@ -199,36 +199,36 @@ void SettingsTest::noSettingsFileAtStartUp()
 void SettingsTest::saveThenLoadRestoresCommands()
 {
     TForm1 window;
-    window.EmuPath = {QStringLiteral("e0"), QString(), QStringLiteral("e 2"), QStringLiteral("x=y"), QStringLiteral("e4")};
-    window.CcPath = QStringLiteral("cl65 -t pce");
-    window.AsPath = QStringLiteral(" as ");
+    window.commands().EmuPath = {QStringLiteral("e0"), QString(), QStringLiteral("e 2"), QStringLiteral("x=y"), QStringLiteral("e4")};
+    window.commands().CcPath = QStringLiteral("cl65 -t pce");
+    window.commands().AsPath = QStringLiteral(" as ");
     trigger(window, "Saveoptions1");
     QCOMPARE(panel2(window), QStringLiteral("Preferences saved."));
-    QCOMPARE(readIni(), formatSettings(window));
+    QCOMPARE(readIni(), formatSettings(window.commands()));
 
-    window.EmuPath = {QStringLiteral("c0"), QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3"), QStringLiteral("c4")};
-    window.CcPath = QStringLiteral("changed");
-    window.AsPath = QString();
+    window.commands().EmuPath = {QStringLiteral("c0"), QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3"), QStringLiteral("c4")};
+    window.commands().CcPath = QStringLiteral("changed");
+    window.commands().AsPath = QString();
     trigger(window, "Loadoptions1");
     QCOMPARE(panel2(window), QStringLiteral("Preferences loaded."));
     // emu1 was saved empty, so it keeps the value given in between.
     const std::array<QString, 5> expected = {QStringLiteral("e0"), QStringLiteral("c1"), QStringLiteral("e 2"),
                                              QStringLiteral("x=y"), QStringLiteral("e4")};
-    QCOMPARE(window.EmuPath, expected);
-    QCOMPARE(window.CcPath, QStringLiteral("cl65 -t pce"));
-    QCOMPARE(window.AsPath, QStringLiteral(" as "));
+    QCOMPARE(window.commands().EmuPath, expected);
+    QCOMPARE(window.commands().CcPath, QStringLiteral("cl65 -t pce"));
+    QCOMPARE(window.commands().AsPath, QStringLiteral(" as "));
 
     // A second main window starts with what the file holds.
     TForm1 restarted;
-    QCOMPARE(restarted.EmuPath[3], QStringLiteral("x=y"));
-    QCOMPARE(restarted.CcPath, QStringLiteral("cl65 -t pce"));
+    QCOMPARE(restarted.commands().EmuPath[3], QStringLiteral("x=y"));
+    QCOMPARE(restarted.commands().CcPath, QStringLiteral("cl65 -t pce"));
 }
 
 void SettingsTest::saveReplacesCommentsAndOtherKeys()
 {
     writeIni("; my tools\r\nemu5=zz\r\npcecc=old\r\npcecc=older\r\n");
     TForm1 window;
-    QCOMPARE(window.CcPath, QStringLiteral("old"));
+    QCOMPARE(window.commands().CcPath, QStringLiteral("old"));
     trigger(window, "Saveoptions1");
     QCOMPARE(readIni(), QByteArray("emu0=\r\nemu1=\r\nemu2=\r\nemu3=\r\nemu4=\r\npcecc=old\r\npceas=\r\n"));
 }
@@ -236,7 +236,7 @@ void SettingsTest::saveReplacesCommentsAndOtherKeys()
 void SettingsTest::unreadableFileReportsAndKeepsCommands()
 {
     TForm1 window;
-    window.CcPath = QStringLiteral("kept");
+    window.commands().CcPath = QStringLiteral("kept");
     // A folder in place of the file passes the open probe but cannot be read.
     QVERIFY(QDir().mkdir(iniPath()));
     trigger(window, "Loadoptions1");
@@ -244,19 +244,19 @@ void SettingsTest::unreadableFileReportsAndKeepsCommands()
     QCOMPARE(m_boxes[0].text, QStringLiteral("Impossible d'ouvrir le fichier %1.").arg(iniPath()));
     QCOMPARE(m_boxes[0].caption, QStringLiteral("Ostrel"));
     QCOMPARE(m_boxes[0].icon, MessageIcon::Critical);
-    QCOMPARE(window.CcPath, QStringLiteral("kept"));
+    QCOMPARE(window.commands().CcPath, QStringLiteral("kept"));
     QCOMPARE(panel2(window), QStringLiteral("Loading preferences..."));
 }
 
 void SettingsTest::uncreatableFileReportsAndKeepsOldFile()
 {
     TForm1 window;
-    window.CcPath = QStringLiteral("kept");
+    window.commands().CcPath = QStringLiteral("kept");
     QVERIFY(QDir().mkdir(iniPath()));
     trigger(window, "Saveoptions1");
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].text, QStringLiteral("Impossible de créer le fichier %1.").arg(iniPath()));
-    QCOMPARE(window.CcPath, QStringLiteral("kept"));
+    QCOMPARE(window.commands().CcPath, QStringLiteral("kept"));
     QCOMPARE(panel2(window), QStringLiteral("Saving preferences..."));
     QVERIFY(QFileInfo(iniPath()).isDir());
 }
@@ -277,7 +277,7 @@ void SettingsTest::failedWriteLeavesOldFileWhole()
     const QByteArray old("pcecc=old\r\nsomething the user keeps\r\n");
     writeIni(old);
     TForm1 window;
-    window.CcPath = QStringLiteral("new");
+    window.commands().CcPath = QStringLiteral("new");
     setWriteFaultHook([failingStep](WriteStep step, int) { return int(step) == failingStep; });
     trigger(window, "Saveoptions1");
     QCOMPARE(m_boxes.size(), 1);

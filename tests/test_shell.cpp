@@ -210,7 +210,7 @@ void ShellTest::quitWithoutRealChangesClosesWithoutAsking()
     window.show();
     auto *editor = new TFormEdit(&window);
     QTest::keyClick(editor->RichEdit1, Qt::Key_Right); // Modified, but no change to the text
-    QVERIFY(editor->Modified);
+    QVERIFY(editor->Modified());
     QStringList questions;
     setSaveQuestionHook([&](const QString &caption) {
         questions << caption;

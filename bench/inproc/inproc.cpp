@@ -11,16 +11,12 @@
 //     file besides typing: Ctrl+End and Ctrl+Home five times each (scroll_ms), Ctrl+F with WORD
 //     typed into the find bar letter by letter, Enter and Esc (find_ms), and Ctrl+G with the
 //     middle line's number typed and Enter (goto_ms). The caret starts at the top.
-//
-//   ostrel-bench-inproc output-pane
-//     Whether this Ostrel shows tool output: compiles a file with a harmless tool and looks for
-//     the Output pane by its object name. Prints output_pane=yes or output_pane=no.
+
 #include "editing/formedit.h"
 #include "floor/floor.h"
 #include "platform/application.h"
 #include "shell/form1.h"
 
-#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -253,26 +249,6 @@ int otherKeys(const QString &fileName, const QByteArray &word)
     return 0;
 }
 
-int outputPane()
-{
-    QTemporaryDir folder;
-    const QString source = folder.filePath(QStringLiteral("probe.c"));
-    QFile file(source);
-    if (!file.open(QIODevice::WriteOnly) || file.write("int main(void) { return 0; }\n") < 0)
-        return 2;
-    file.close();
-    TForm1 window;
-    window.openFiles({source});
-    window.CcPath = QStringLiteral("true");
-    if (auto *compile = window.findChild<QAction *>(QStringLiteral("CompileC1")))
-        compile->trigger();
-    const bool shown = window.findChild<QDockWidget *>(QStringLiteral("OutputPane")) != nullptr;
-    std::printf("output_pane=%s\n", shown ? "yes" : "no");
-    return 0;
-}
-
-
-
 // Tells the key timer when a paint has ended, which an event filter, seeing only its start,
 // cannot: the paint is where the editor colours what it shows.
 class BenchApplication : public TApplication
@@ -300,8 +276,6 @@ int main(int argc, char **argv)
         return typing(arguments[2], arguments[3], arguments[4].toInt());
     if (arguments.size() == 4 && arguments[1] == QLatin1String("keys"))
         return otherKeys(arguments[2], arguments[3].toLatin1());
-    if (arguments.size() == 2 && arguments[1] == QLatin1String("output-pane"))
-        return outputPane();
-    std::fputs("usage: ostrel-bench-inproc typing ostrel|qsci|plain FILE COUNT | keys FILE WORD | output-pane\n", stderr);
+    std::fputs("usage: ostrel-bench-inproc typing ostrel|qsci|plain FILE COUNT | keys FILE WORD\n", stderr);
     return 2;
 }

@@ -8,6 +8,9 @@
 #include "editing/textfont.h"
 #include "core/filestore.h"
 #include "core/textencoding.h"
+#include "platform/application.h"
+#include "platform/filedialog.h"
+#include "platform/messagebox.h"
 #include "shell/form1.h"
 #include "ui_formedit.h"
 
@@ -70,6 +73,7 @@ TFormEdit::TFormEdit(TForm1 *owner)
     window->show();
     area->setActiveSubWindow(window);
     RichEdit1->setFocus();
+    connect(this, &TFormEdit::modifiedChanged, owner, [] { UpdateModifiedIndicator(); });
 }
 
 TFormEdit::~TFormEdit() = default;
@@ -125,15 +129,71 @@ void TFormEdit::setCaption(const QString &caption)
     }
 }
 
-void TFormEdit::loadText(const QString &fileName)
+void TFormEdit::setModified(bool modified)
 {
-    setTextBytes(readWholeFile(fileName));
+    m_modified = modified;
+    emit modifiedChanged();
 }
 
-void TFormEdit::saveText(const QString &fileName)
+void TFormEdit::load(const QString &fileName)
+{
+    const QByteArray bytes = readWholeFile(fileName);
+    // The caption chooses the highlighting. Chosen while the text is still empty, it colours
+    // only what comes into view; chosen afterwards, it would colour the whole file at once.
+    setCaption(fileName);
+    setTextBytes(bytes);
+    m_untitled = false;
+}
+
+void TFormEdit::writeTo(const QString &fileName)
 {
     writeWholeFile(fileName, textBytes());
     RichEdit1->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
+}
+
+bool TFormEdit::save()
+{
+    if (m_untitled)
+        return saveAs();
+    writeTo(Caption());
+    setModified(false);
+    return true;
+}
+
+bool TFormEdit::saveAs()
+{
+    FileDialog &dialog = m_owner->SaveDialog1;
+    if (!dialog.Execute(m_owner))
+        return false;
+    const QString fileName = dialog.FileName;
+    // The probe creates, empties and truncates nothing: a failed save never costs a file.
+    if (!canOpenForWriting(fileName)) {
+        showMessageBox(QStringLiteral("Can't open file to write in it"), QStringLiteral("Save file error"),
+                       MessageIcon::Warning);
+        return false;
+    }
+    writeTo(fileName);
+    m_untitled = false;
+    setCaption(fileName);
+    return true;
+}
+
+bool TFormEdit::mayClose()
+{
+    if (!hasRealChanges())
+        return true;
+    subWindow()->mdiArea()->setActiveSubWindow(subWindow());
+    switch (askSaveChanges(Caption())) {
+    case SaveAnswer::Discard:
+        return true;
+    case SaveAnswer::Cancel:
+        return false;
+    case SaveAnswer::Save:
+        break;
+    }
+    bool saved = false;
+    runGuarded([&] { saved = save(); });
+    return saved;
 }
 
 void TFormEdit::setTextBytes(const QByteArray &bytes)
@@ -214,8 +274,7 @@ bool TFormEdit::eventFilter(QObject *watched, QEvent *event)
 
 void TFormEdit::RichEdit1KeyUp()
 {
-    Modified = true;
-    UpdateModifiedIndicator();
+    setModified(true);
 }
 
 void TFormEdit::closeEvent(QCloseEvent *event)
@@ -225,7 +284,7 @@ void TFormEdit::closeEvent(QCloseEvent *event)
 
 void TFormEdit::FormClose(QCloseEvent *event)
 {
-    if (!m_owner->mayDiscard(this)) {
+    if (!mayClose()) {
         event->ignore();
         return;
     }

@@ -25,20 +25,31 @@ public:
     ~TFormEdit() override;
 
     QsciScintilla *RichEdit1 = nullptr;
-    bool Modified = false; // a key was released in RichEdit1 since creation or the last Save
-    bool Untitled = true;  // no file name yet
+
+    // Set by every key released in RichEdit1, cleared by Save; what panel 1 of the status line shows.
+    bool Modified() const { return m_modified; }
+    void setModified(bool modified);
+    // No file name yet: the caption is "New File".
+    bool Untitled() const { return m_untitled; }
 
     QString Caption() const;
     // Also chooses the highlighting by the caption's extension.
     void setCaption(const QString &caption);
 
-    // Replaces the whole text with a file's contents, caret at the start. Throws
-    // Exception::cannotOpen and leaves the text as it was when the file cannot be read.
-    void loadText(const QString &fileName);
-    // Writes the whole text to a file, byte for byte, replacing it atomically. Throws
-    // Exception::cannotCreate or Exception::writeError, leaving the old file whole.
-    void saveText(const QString &fileName);
+    // The one way a file comes into an editor window: the caption (and so the highlighting)
+    // first, then the text, so that only what comes into view is coloured. Throws
+    // Exception::cannotOpen and leaves the window as it was when the file cannot be read.
+    void load(const QString &fileName);
+    // Save under the caption; an untitled document goes through saveAs. False when the user
+    // cancelled the dialog or the file cannot be written to; an Exception when writing failed.
+    bool save();
+    // Asks for a name in the main window's save dialog, probes it, writes, takes it as caption.
+    bool saveAs();
+    // Whether the window may go: a document with real changes asks "Save changes to ...?"
+    // first. False on Cancel, a cancelled save dialog or a failed save.
+    bool mayClose();
 
+    // The document's bytes, exactly as they are in the file.
     void setTextBytes(const QByteArray &bytes);
     QByteArray textBytes() const;
 
@@ -51,6 +62,9 @@ public:
     FindBar *findBar() const { return m_findBar; }
     GoToLineBar *goToLineBar() const { return m_goToLineBar; }
 
+signals:
+    void modifiedChanged();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -60,10 +74,14 @@ private:
     void FormClose(QCloseEvent *event);
     void setUpTextControl();
     bool isMenuShortcut(const QKeyEvent *event) const;
+    // Writes the whole text to a file, byte for byte, replacing it atomically; the save point.
+    void writeTo(const QString &fileName);
 
     std::unique_ptr<Ui::TFormEdit> ui;
     TForm1 *m_owner;
     QString m_caption;
+    bool m_modified = false;
+    bool m_untitled = true;
     SourceLanguage m_language = SourceLanguage::None;
     LineNumberMargin *m_lineNumbers = nullptr;
     FindBar *m_findBar = nullptr;

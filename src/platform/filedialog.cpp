@@ -68,8 +68,6 @@ bool FileDialog::Execute(QWidget *parent)
             dialog.setNameFilters(filters);
             dialog.selectNameFilter(filters.value(FilterIndex - 1, filters.first()));
         }
-        if (!InitialDir.isEmpty())
-            dialog.setDirectory(InitialDir);
         if (!FileName.isEmpty())
             dialog.selectFile(FileName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -18,7 +18,6 @@ public:
     QString Filter;
     int FilterIndex = 1;  // 1-based entry of Filter shown first
     QString FileName;     // offered in the name box; the chosen full name after a run
-    QString InitialDir;   // where the dialog starts when FileName names no folder
 
     Mode mode() const { return m_mode; }
     // The entries of Filter as QFileDialog name filters.

@@ -1,7 +1,6 @@
 #include "prefs/formoption.h"
 
 #include "core/shellwords.h"
-#include "shell/form1.h"
 #include "platform/designedfont.h"
 #include "ui_formoption.h"
 
@@ -27,7 +26,8 @@ QString existingProgram(const QString &command)
 }
 } // namespace
 
-TFormOption::TFormOption(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TFormOption>())
+TFormOption::TFormOption(ToolCommands &commands, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TFormOption>()), m_commands(commands)
 {
     ui->setupUi(this);
     setFont(designedFont());
@@ -42,10 +42,10 @@ TFormOption::TFormOption(QWidget *parent) : QDialog(parent), ui(std::make_unique
     connect(ui->BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     bindBrowseButtons();
 
-    ui->EditCc->setText(Form1->CcPath);
-    ui->EditAs->setText(Form1->AsPath);
+    ui->EditCc->setText(m_commands.CcPath);
+    ui->EditAs->setText(m_commands.AsPath);
     for (int i = 0; i < 5; ++i)
-        emulatorFields()[i]->setText(Form1->EmuPath[i]);
+        emulatorFields()[i]->setText(m_commands.EmuPath[i]);
 }
 
 TFormOption::~TFormOption()
@@ -88,10 +88,10 @@ void TFormOption::bindBrowseButtons()
 
 void TFormOption::StoreOptions()
 {
-    Form1->CcPath = ui->EditCc->text();
-    Form1->AsPath = ui->EditAs->text();
+    m_commands.CcPath = ui->EditCc->text();
+    m_commands.AsPath = ui->EditAs->text();
     for (int i = 0; i < 5; ++i)
-        Form1->EmuPath[i] = emulatorFields()[i]->text();
+        m_commands.EmuPath[i] = emulatorFields()[i]->text();
 }
 
 void TFormOption::BitBtnOkClick(QObject *)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/toolcommands.h"
 #include "platform/filedialog.h"
 
 #include <QDialog>
@@ -9,18 +10,19 @@
 class QLineEdit;
 namespace Ui { class TFormOption; }
 
-// The options dialog: one field per tool command. Its fields are filled from the main window's
-// commands once, when it is made, and are its only state; OK copies them back, anything else
-// closes it without a change. Made once at start-up and hidden between showings.
+// The options dialog: one field per tool command. Its fields are filled from the commands once,
+// when it is made, and are its only state; OK copies them back, anything else closes it without
+// a change. Made once at start-up and hidden between showings.
 class TFormOption : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TFormOption(QWidget *parent = nullptr);
+    // The commands are the main window's; they outlive the dialog.
+    TFormOption(ToolCommands &commands, QWidget *parent);
     ~TFormOption() override;
 
-    // Copies the seven fields into the main window's commands, unchanged.
+    // Copies the seven fields into the commands, unchanged.
     void StoreOptions();
     void BitBtnOkClick(QObject *sender);
 
@@ -34,6 +36,7 @@ private:
     void BrowseClick(QLineEdit *field);
 
     std::unique_ptr<Ui::TFormOption> ui;
+    ToolCommands &m_commands;
 };
 
 extern TFormOption *FormOption;

@@ -3,12 +3,14 @@
 #include "editing/formedit.h"
 #include "platform/application.h"
 #include "platform/designedfont.h"
+#include "toolrun/toolsession.h"
 #include "ui_form1.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QSessionManager>
+#include <QStatusBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -44,6 +46,14 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
         bindCommands();
         bindMdiKeys();
         setAcceptDrops(true);
+        m_tools = new ToolSession(this, mdiArea(), m_commands, [this](const QString &fileName) {
+            return openFile(fileName, KeepOnFailure::No);
+        });
+        // Painted at once: the wait for a tool that follows takes a moment before it paints.
+        connect(m_tools, &ToolSession::statusMessage, this, [this](const QString &text) {
+            ShowStatus(text);
+            statusBar()->repaint();
+        });
         // At logout the session asks first: the same question as at Quit, and Cancel stays.
         connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &session) {
             if (session.allowsInteraction() && !mayQuit())
@@ -201,9 +211,13 @@ QMdiArea *TForm1::mdiArea() const
     return ui->MdiClient;
 }
 
-void TForm1::Quit1Click(QObject *)
+bool TForm1::mayQuit()
 {
-    close();
+    const QList<QMdiSubWindow *> windows = mdiArea()->subWindowList();
+    return std::all_of(windows.begin(), windows.end(), [](QMdiSubWindow *window) {
+        auto *editor = qobject_cast<TFormEdit *>(window->widget());
+        return !editor || editor->mayClose();
+    });
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
@@ -234,5 +248,5 @@ void UpdateModifiedIndicator()
     TFormEdit *editor = Form1 ? Form1->activeEditor() : nullptr;
     if (!editor)
         return;
-    Form1->setModifiedIndicator(editor->Modified ? QStringLiteral("Modified") : QStringLiteral(" "));
+    Form1->setModifiedIndicator(editor->Modified() ? QStringLiteral("Modified") : QStringLiteral(" "));
 }

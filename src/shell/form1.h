@@ -2,22 +2,22 @@
 
 #include "platform/filedialog.h"
 #include "core/toolcommands.h"
+#include "prefs/settingsstore.h"
 
 #include <QMainWindow>
 #include <memory>
 
-class OutputPane;
 class QLabel;
 class QMimeData;
 class QMdiArea;
 class TFormEdit;
-class ToolRunner;
-struct Diagnostic;
+class ToolSession;
 namespace Ui { class TForm1; }
 
 // The main window: an MDI frame whose menu is the command table of the whole program, whose
-// status line is its one progress channel, and which holds the seven tool commands.
-class TForm1 : public QMainWindow, public ToolCommands
+// status line is its one progress channel, and which holds the seven tool commands. Its
+// handlers route each command to the object that does the work.
+class TForm1 : public QMainWindow
 {
     Q_OBJECT
 
@@ -35,22 +35,21 @@ public:
     TFormEdit *activeEditor() const;
     QMdiArea *mdiArea() const;
 
+    // The seven tool commands: CcPath, AsPath, EmuPath[0..4].
+    ToolCommands &commands() { return m_commands; }
+    ToolSession *toolSession() const { return m_tools; }
+
     // Settings file
     void LoadOptions();
     void SaveOptions();
 
-    // Opens a file in a new editor window captioned with its full path. Throws
-    // Exception::cannotOpen, leaving an empty "New File" window, when it cannot be read.
-    TFormEdit *openFile(const QString &fileName);
+    // Opens a file in a new editor window captioned with its full path: the one way files are
+    // opened (File > Open, the command line, drops, error links). Throws Exception::cannotOpen
+    // when it cannot be read, leaving an empty "New File" window unless told not to.
+    enum class KeepOnFailure { Yes, No };
+    TFormEdit *openFile(const QString &fileName, KeepOnFailure keep = KeepOnFailure::Yes);
     // Opens each file; one that cannot be read is reported and the others still open.
     void openFiles(const QStringList &fileNames);
-
-    // Saving a document: false when the user cancelled a dialog or the write probe failed;
-    // an Exception when writing failed.
-    bool saveDocument(TFormEdit *editor);
-    bool saveDocumentAs(TFormEdit *editor);
-    // Asks whether to save a document with real changes before it goes. True when it may go.
-    bool mayDiscard(TFormEdit *editor);
 
     FileDialog OpenDialog1{FileDialog::Mode::Open};
     FileDialog SaveDialog1{FileDialog::Mode::Save};
@@ -73,7 +72,6 @@ public:
     void Cascade1Click(QObject *sender);
     void About1Click(QObject *sender);
 
-    // Compile and run commands (src/build/buildcommands.cpp)
     void Smartcompile1Click(QObject *sender);
     void Compileasm1Click(QObject *sender);
     void CompileC1Click(QObject *sender);
@@ -82,11 +80,8 @@ public:
     void Runwithemu21Click(QObject *sender);
     void Runwithemu31Click(QObject *sender);
     void Runwithemu41Click(QObject *sender);
-    void RunWithEmu(int index, const QString &caption);
     void NextError1Click(QObject *sender);
     void PreviousError1Click(QObject *sender);
-
-    // Search commands (src/editing/searchcommands.cpp)
     void Find1Click(QObject *sender);
     void Replace1Click(QObject *sender);
     void Gotoline1Click(QObject *sender);
@@ -99,19 +94,14 @@ private:
     void bindMdiKeys();
     void placeOuterFrame();
     bool mayQuit();
-
-    // Compile and run commands (src/build/buildcommands.cpp)
-    void compileActiveFile(const QString &toolCommand, const QString &toolField);
-    QString runTool(const QString &toolCommand, const QString &fileName, const QString &toolField,
-                    TFormEdit *editor, bool noteUnsavedChanges);
-    OutputPane *showOutputPane();
-    void goToDiagnostic(const Diagnostic &diagnostic);
+    void runWithEmulator(int index);
 
     std::unique_ptr<Ui::TForm1> ui;
     QLabel *m_panels[3] = {};
     bool m_placed = false;
-    OutputPane *m_outputPane = nullptr; // made at the first tool run
-    ToolRunner *m_toolRunner = nullptr;
+    ToolCommands m_commands;
+    SettingsStore m_settings;
+    ToolSession *m_tools = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;

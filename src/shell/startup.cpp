@@ -20,7 +20,7 @@ int runOstrel(const QStringList &files)
         if (files.isEmpty())
             FormEdit = new TFormEdit(mainWindow.get());
         // Both hidden until asked for; they live as long as the main window.
-        FormOption = new TFormOption(mainWindow.get()); // fills its fields from the commands
+        FormOption = new TFormOption(mainWindow->commands(), mainWindow.get()); // fills its fields
         FormAbout = new TFormAbout(mainWindow.get());
         mainWindow->show();
         // Opened once the main window shows, so that an unreadable file is reported over it.

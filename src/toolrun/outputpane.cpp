@@ -280,6 +280,15 @@ void OutputPane::showFirstDiagnostic()
     m_view->verticalScrollBar()->setValue(m_links.front().firstBlock);
 }
 
+std::vector<Diagnostic> OutputPane::diagnostics() const
+{
+    std::vector<Diagnostic> all;
+    all.reserve(m_links.size());
+    for (const Link &link : m_links)
+        all.push_back(link.diagnostic);
+    return all;
+}
+
 int OutputPane::linkAt(int blockNumber) const
 {
     const auto found = std::lower_bound(m_links.begin(), m_links.end(), blockNumber,

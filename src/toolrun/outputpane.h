@@ -38,6 +38,8 @@ public:
 
     QPlainTextEdit *view() const { return m_view; }
     int diagnosticCount() const { return int(m_links.size()); }
+    // The latest run's diagnostics in the order they were reported; files are absolute.
+    std::vector<Diagnostic> diagnostics() const;
 
 signals:
     // The diagnostic's file is absolute: a relative name is taken from the run's folder.

@@ -1,0 +1,265 @@
+// The menu's handlers: each a short route to the object that owns the work, the active editor
+// window, the tool session or the settings store.
+#include "core/filenames.h"
+#include "core/tiling.h"
+#include "editing/findbar.h"
+#include "editing/formedit.h"
+#include "editing/gotolinebar.h"
+#include "platform/application.h"
+#include "platform/messagebox.h"
+#include "prefs/formoption.h"
+#include "shell/form1.h"
+#include "shell/formabout.h"
+#include "toolrun/toolsession.h"
+
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+const QString openFilter = QStringLiteral(
+    "C files (*.c)|*.c|Assembler files (*.s, *.asm)|*.s;*.asm|All files (*.*)|*.*");
+} // namespace
+
+// File
+
+void TForm1::New1Click(QObject *)
+{
+    new TFormEdit(this);
+    ShowStatus(QStringLiteral("New window created."));
+}
+
+TFormEdit *TForm1::openFile(const QString &fileName, KeepOnFailure keep)
+{
+    auto *editor = new TFormEdit(this);
+    try {
+        editor->load(fileName);
+    } catch (...) {
+        if (keep == KeepOnFailure::No)
+            delete editor->subWindow();
+        throw;
+    }
+    return editor;
+}
+
+void TForm1::openFiles(const QStringList &fileNames)
+{
+    for (const QString &fileName : fileNames)
+        runGuarded([&] { openFile(QFileInfo(fileName).absoluteFilePath()); });
+}
+
+void TForm1::Open1Click(QObject *)
+{
+    OpenDialog1.Filter = openFilter;
+    if (!OpenDialog1.Execute(this))
+        return;
+    openFile(OpenDialog1.FileName);
+}
+
+void TForm1::Save1Click(QObject *)
+{
+    TFormEdit *editor = activeEditor();
+    if (!editor)
+        return;
+    editor->save();
+    UpdateModifiedIndicator();
+}
+
+void TForm1::SaveAs1Click(QObject *)
+{
+    if (TFormEdit *editor = activeEditor())
+        editor->saveAs();
+}
+
+void TForm1::Close1Click(QObject *)
+{
+    if (QMdiSubWindow *window = mdiArea()->currentSubWindow())
+        window->close(); // the editor window shows "Window destroyed." when it goes
+    else
+        ShowStatus(QStringLiteral("Window destroyed."));
+}
+
+void TForm1::Quit1Click(QObject *)
+{
+    close();
+}
+
+// Edit: the key releases of the clipboard shortcuts mark the document modified; the commands
+// themselves leave that flag alone.
+
+void TForm1::Cut1Click(QObject *)
+{
+    if (TFormEdit *editor = activeEditor())
+        editor->RichEdit1->cut();
+}
+
+void TForm1::Copy1Click(QObject *)
+{
+    if (TFormEdit *editor = activeEditor())
+        editor->RichEdit1->copy();
+}
+
+void TForm1::Paste1Click(QObject *)
+{
+    if (TFormEdit *editor = activeEditor())
+        editor->RichEdit1->paste();
+}
+
+void TForm1::Clear1Click(QObject *)
+{
+    if (TFormEdit *editor = activeEditor())
+        editor->RichEdit1->removeSelectedText();
+}
+
+void TForm1::Find1Click(QObject *)
+{
+    if (TFormEdit *editor = activeEditor())
+        editor->findBar()->open(false);
+}
+
+void TForm1::Replace1Click(QObject *)
+{
+    if (TFormEdit *editor = activeEditor())
+        editor->findBar()->open(true);
+}
+
+void TForm1::Gotoline1Click(QObject *)
+{
+    if (TFormEdit *editor = activeEditor())
+        editor->goToLineBar()->open();
+}
+
+// Compile and Run
+
+void TForm1::Smartcompile1Click(QObject *sender)
+{
+    TFormEdit *editor = activeEditor();
+    if (!editor)
+        return;
+    const QString caption = editor->Caption();
+    if (HasExtension(caption, QStringLiteral("c")))
+        CompileC1Click(sender);
+    else if (HasExtension(caption, QStringLiteral("s")) || HasExtension(caption, QStringLiteral("asm")))
+        Compileasm1Click(sender);
+    else
+        showMessageBox(QStringLiteral("Can't determine file type"), QStringLiteral("Smart compiling aborted"),
+                       MessageIcon::Critical);
+}
+
+void TForm1::Compileasm1Click(QObject *)
+{
+    if (TFormEdit *editor = activeEditor())
+        m_tools->compile(editor, ToolSession::Compiler::Assembler);
+}
+
+void TForm1::CompileC1Click(QObject *)
+{
+    if (TFormEdit *editor = activeEditor())
+        m_tools->compile(editor, ToolSession::Compiler::C);
+}
+
+void TForm1::NextError1Click(QObject *)
+{
+    m_tools->nextError();
+}
+
+void TForm1::PreviousError1Click(QObject *)
+{
+    m_tools->previousError();
+}
+
+void TForm1::Runwithemu01Click(QObject *)
+{
+    runWithEmulator(0);
+}
+
+void TForm1::Runwithemu11Click(QObject *)
+{
+    runWithEmulator(1);
+}
+
+void TForm1::Runwithemu21Click(QObject *)
+{
+    runWithEmulator(2);
+}
+
+void TForm1::Runwithemu31Click(QObject *)
+{
+    runWithEmulator(3);
+}
+
+void TForm1::Runwithemu41Click(QObject *)
+{
+    runWithEmulator(4);
+}
+
+void TForm1::runWithEmulator(int index)
+{
+    if (TFormEdit *editor = activeEditor())
+        m_tools->runEmulator(editor, index);
+}
+
+// Option
+
+void TForm1::LoadOptions()
+{
+    m_settings.load(m_commands);
+}
+
+void TForm1::SaveOptions()
+{
+    m_settings.save(m_commands);
+}
+
+void TForm1::Loadoptions1Click(QObject *)
+{
+    ShowStatus(QStringLiteral("Loading preferences..."));
+    LoadOptions();
+    ShowStatus(QStringLiteral("Preferences loaded."));
+}
+
+void TForm1::Saveoptions1Click(QObject *)
+{
+    ShowStatus(QStringLiteral("Saving preferences..."));
+    SaveOptions();
+    ShowStatus(QStringLiteral("Preferences saved."));
+}
+
+void TForm1::Preferences1Click(QObject *)
+{
+    FormOption->exec();
+}
+
+// Window
+
+void TForm1::Tile1Click(QObject *)
+{
+    // Stacked one above the other at full width; QMdiArea's own tiling would make a grid.
+    // Minimised windows stay where they are.
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *window : mdiArea()->subWindowList()) {
+        if (qobject_cast<TFormEdit *>(window->widget()) && !window->isMinimized())
+            windows << window;
+    }
+    const QList<QRect> tiles = horizontalTiles(mdiArea()->viewport()->rect(), int(windows.size()));
+    for (int i = 0; i < windows.size(); ++i) {
+        if (windows[i]->isMaximized())
+            windows[i]->showNormal();
+        windows[i]->setGeometry(tiles[i]);
+    }
+    ShowStatus(QStringLiteral("Tiling windows."));
+}
+
+void TForm1::Cascade1Click(QObject *)
+{
+    mdiArea()->cascadeSubWindows();
+    ShowStatus(QStringLiteral("Cascading windows."));
+}
+
+// Help
+
+void TForm1::About1Click(QObject *)
+{
+    FormAbout->exec();
+}

@@ -1,0 +1,101 @@
+#include "toolrun/diagnosticmarks.h"
+
+#include "editing/highlightcolours.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <map>
+#include <tuple>
+
+namespace {
+// Marker numbers and the margin of the symbols; the line numbers take margin 0.
+constexpr int errorMarker = 20;
+constexpr int warningMarker = 21;
+constexpr int symbolMargin = 1;
+constexpr int symbolMarginWidth = 14;
+// Styles of the message boxes, far above those of the lexers.
+constexpr int errorAnnotationStyle = 120;
+constexpr int warningAnnotationStyle = 121;
+
+struct MarkColours
+{
+    QColor errorSymbol, warningSymbol;
+    QColor errorText, errorPaper, warningText, warningPaper;
+};
+
+// Readable on the editor's own background, light or dark.
+MarkColours markColours(const QPalette &palette)
+{
+    if (isDarkPalette(palette)) {
+        return {QColor(0xff, 0x6b, 0x6b), QColor(0xe6, 0xc4, 0x6a), QColor(0xff, 0xd0, 0xd0),
+                QColor(0x4a, 0x1c, 0x1c), QColor(0xf5, 0xe6, 0xb8), QColor(0x45, 0x3a, 0x14)};
+    }
+    return {QColor(0xc0, 0x10, 0x20), QColor(0xb0, 0x70, 0x00), QColor(0x80, 0x00, 0x10),
+            QColor(0xfd, 0xe4, 0xe4), QColor(0x5c, 0x40, 0x00), QColor(0xfb, 0xf0, 0xcc)};
+}
+
+void defineMarks(QsciScintilla *text)
+{
+    const MarkColours colours = markColours(text->palette());
+    text->markerDefine(QsciScintilla::Circle, errorMarker);
+    text->setMarkerBackgroundColor(colours.errorSymbol, errorMarker);
+    text->setMarkerForegroundColor(colours.errorSymbol.darker(140), errorMarker);
+    text->markerDefine(QsciScintilla::SmallRectangle, warningMarker);
+    text->setMarkerBackgroundColor(colours.warningSymbol, warningMarker);
+    text->setMarkerForegroundColor(colours.warningSymbol.darker(140), warningMarker);
+
+    text->setMarginType(symbolMargin, QsciScintilla::SymbolMargin);
+    text->setMarginMarkerMask(symbolMargin, (1 << errorMarker) | (1 << warningMarker));
+    text->setMarginWidth(symbolMargin, symbolMarginWidth);
+
+    const QFont font = text->font();
+    text->SendScintilla(QsciScintilla::SCI_ANNOTATIONSETVISIBLE, QsciScintilla::ANNOTATION_BOXED);
+    for (const auto &[style, foreground, background] :
+         {std::tuple{errorAnnotationStyle, colours.errorText, colours.errorPaper},
+          std::tuple{warningAnnotationStyle, colours.warningText, colours.warningPaper}}) {
+        text->SendScintilla(QsciScintilla::SCI_STYLESETFORE, style, foreground);
+        text->SendScintilla(QsciScintilla::SCI_STYLESETBACK, style, background);
+        text->SendScintilla(QsciScintilla::SCI_STYLESETFONT, style, font.family().toUtf8().constData());
+        text->SendScintilla(QsciScintilla::SCI_STYLESETSIZEFRACTIONAL, style,
+                            long(font.pointSizeF() * QsciScintilla::SC_FONT_SIZE_MULTIPLIER));
+    }
+}
+} // namespace
+
+int diagnosticMarker(Severity severity)
+{
+    return 1 << (severity == Severity::Error ? errorMarker : warningMarker);
+}
+
+void clearDiagnosticMarks(QsciScintilla *text)
+{
+    text->markerDeleteAll(errorMarker);
+    text->markerDeleteAll(warningMarker);
+    text->clearAnnotations();
+    text->setMarginWidth(symbolMargin, 0);
+}
+
+void markDiagnostics(QsciScintilla *text, const std::vector<Diagnostic> &diagnostics)
+{
+    clearDiagnosticMarks(text);
+    if (diagnostics.empty())
+        return;
+    defineMarks(text);
+    const int lastLine = std::max(text->lines() - 1, 0);
+    // The messages of one line share its box, which looks like an error's when one of them is.
+    std::map<int, std::pair<Severity, QStringList>> messages;
+    for (const Diagnostic &diagnostic : diagnostics) {
+        const int line = std::clamp(diagnostic.line - 1, 0, lastLine);
+        text->markerAdd(line, diagnostic.severity == Severity::Error ? errorMarker : warningMarker);
+        auto &[severity, lines] = messages.try_emplace(line, diagnostic.severity, QStringList()).first->second;
+        if (diagnostic.severity == Severity::Error)
+            severity = Severity::Error;
+        const QString kind = diagnostic.severity == Severity::Error ? QStringLiteral("Error")
+                                                                     : QStringLiteral("Warning");
+        lines << (diagnostic.message.isEmpty() ? kind : kind + QStringLiteral(": ") + diagnostic.message);
+    }
+    for (const auto &[line, message] : messages) {
+        const int style = message.first == Severity::Error ? errorAnnotationStyle : warningAnnotationStyle;
+        text->annotate(line, message.second.join(u'\n'), style);
+    }
+}

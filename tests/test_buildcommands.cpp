@@ -1,4 +1,5 @@
 #include "core/filenames.h"
+#include "toolrun/diagnosticmarks.h"
 #include "toolrun/outputpane.h"
 #include "toolrun/runningdialog.h"
 #include "toolrun/toolrunner.h"
@@ -56,6 +57,7 @@ private slots:
     void outputPaneShowsTheRun();
     void errorLinksOpenTheFileAtTheLine();
     void errorLinkToAMissingFileOpensNoWindow();
+    void diagnosticsAreMarkedInTheirEditors();
     void f8FromTheEditorStepsToTheNextError();
     void copyKeyInTheOutputPaneCopiesItsSelection();
 
@@ -422,6 +424,59 @@ void TestBuildCommands::outputPaneShowsTheRun()
     trigger("CompileC1");
     QVERIFY(output->isVisible());
     QVERIFY(!output->view()->toPlainText().contains(QStringLiteral("unsaved changes")));
+}
+
+void TestBuildCommands::diagnosticsAreMarkedInTheirEditors()
+{
+    QVERIFY(openFile(QStringLiteral("header.h"), "#define A 1\n"));
+    m_form->mdiArea()->currentSubWindow()->close();
+    TFormEdit *main = openFile(QStringLiteral("main.c"), "one\ntwo\nthree\nfour\nfive\n");
+    QsciScintilla *text = main->RichEdit1;
+    m_form->commands().CcPath = fakeTool(QString());
+    qputenv("FAKE_TOOL_OUTPUT", "main.c(2): Error: bad\n"
+                                "main.c:4:1: warning: odd\n"
+                                ";error: header.h(1)\n;*** h ***");
+    qputenv("FAKE_TOOL_EXIT", "1");
+    trigger("CompileC1");
+
+    const int error = diagnosticMarker(Severity::Error);
+    const int warning = diagnosticMarker(Severity::Warning);
+    const auto marks = [](QsciScintilla *editor) {
+        QStringList lines;
+        for (int line = 0; line < editor->lines(); ++line) {
+            const int markers = editor->markersAtLine(line) & (diagnosticMarker(Severity::Error) | diagnosticMarker(Severity::Warning));
+            if (markers != 0 || !editor->annotation(line).isEmpty())
+                lines << QStringLiteral("%1:%2:%3").arg(line + 1).arg(markers).arg(editor->annotation(line));
+        }
+        return lines;
+    };
+    QCOMPARE(marks(text), (QStringList{QStringLiteral("2:%1:Error: bad").arg(error),
+                                       QStringLiteral("4:%1:Warning: odd").arg(warning)}));
+    // Shown without taking the caret anywhere.
+    int line = -1, index = -1;
+    text->getCursorPosition(&line, &index);
+    QCOMPARE(line, 0);
+
+    // The marks move with the text.
+    text->insertAt(QStringLiteral("zero\n"), 0, 0);
+    QCOMPARE(marks(text), (QStringList{QStringLiteral("3:%1:Error: bad").arg(error),
+                                       QStringLiteral("5:%1:Warning: odd").arg(warning)}));
+
+    // A file opened through a link gets its marks too.
+    trigger("NextError1");
+    trigger("NextError1");
+    trigger("NextError1");
+    TFormEdit *header = m_form->activeEditor();
+    QCOMPARE(QFileInfo(header->Caption()).fileName(), QStringLiteral("header.h"));
+    QCOMPARE(marks(header->RichEdit1), QStringList{QStringLiteral("1:%1:Error: h").arg(error)});
+
+    // The next run replaces them all.
+    qputenv("FAKE_TOOL_OUTPUT", "main.c(1): Warning: new");
+    qputenv("FAKE_TOOL_EXIT", "0");
+    m_form->mdiArea()->setActiveSubWindow(main->subWindow());
+    trigger("CompileC1");
+    QCOMPARE(marks(text), QStringList{QStringLiteral("1:%1:Warning: new").arg(warning)});
+    QCOMPARE(marks(header->RichEdit1), QStringList());
 }
 
 void TestBuildCommands::errorLinksOpenTheFileAtTheLine()

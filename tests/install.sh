@@ -1,6 +1,7 @@
 #!/bin/sh
 # The installation: `cmake --install` into a DESTDIR puts exactly the expected files in place,
-# and `cpack -G DEB` makes a package that depends on the Qt 6 and QScintilla libraries.
+# and `cpack -G DEB` makes a package that depends on the Qt 6 and QScintilla libraries and
+# recommends the tools.
 set -u
 build=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -14,6 +15,7 @@ bin/ostrel
 bin/ostrel-cc65-asm
 bin/ostrel-cc65-c
 share/applications/ostrel.desktop
+share/doc/ostrel/changelog.gz
 share/doc/ostrel/copyright
 share/icons/hicolor/128x128/apps/ostrel.png
 share/icons/hicolor/256x256/apps/ostrel.png
@@ -22,6 +24,9 @@ share/icons/hicolor/48x48/apps/ostrel.png
 share/icons/hicolor/64x64/apps/ostrel.png
 share/icons/hicolor/scalable/apps/ostrel.svg
 share/metainfo/localhost.ostrel.ide.metainfo.xml
+share/man/man1/ostrel-cc65-asm.1.gz
+share/man/man1/ostrel-cc65-c.1.gz
+share/man/man1/ostrel.1.gz
 LIST
 )
 [ "$actual" = "$expected" ] || fail "installed files differ:
@@ -43,5 +48,12 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libqt6core6 libqt6gui6 libqt6widgets6 libqscintilla2-qt6 libqt6svg6; do
     echo "$depends" | grep -q "$library" || fail "the package does not depend on $library: $depends"
 done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[ "$recommends" = "cc65, mednafen" ] || fail "the package recommends: $recommends"
 dpkg-deb -c "$deb" | grep -q '/usr/bin/ostrel$' || fail "the package lacks /usr/bin/ostrel"
+if command -v man >/dev/null; then
+    # man finds the installed page by the program's name, as after installing the package.
+    [ "$(man --manpath="$stage/usr/share/man" -w ostrel)" = "$stage/usr/share/man/man1/ostrel.1.gz" ] ||
+        fail "man does not find ostrel(1) in $stage/usr/share/man"
+fi
 echo PASS

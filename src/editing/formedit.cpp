@@ -233,17 +233,6 @@ QMdiSubWindow *TFormEdit::subWindow() const
     return qobject_cast<QMdiSubWindow *>(parentWidget());
 }
 
-bool TFormEdit::isMenuShortcut(const QKeyEvent *event) const
-{
-    const QKeySequence pressed(event->keyCombination());
-    // The menu's actions are the main window's own children: no need to search every editor.
-    const auto actions = m_owner->findChildren<QAction *>(Qt::FindDirectChildrenOnly);
-    return std::any_of(actions.begin(), actions.end(), [&](const QAction *action) {
-        return !action->shortcut().isEmpty()
-            && action->shortcut().matches(pressed) == QKeySequence::ExactMatch;
-    });
-}
-
 bool TFormEdit::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == RichEdit1->viewport()) {
@@ -259,15 +248,8 @@ bool TFormEdit::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         }
-    } else if (watched == RichEdit1) {
-        if (event->type() == QEvent::KeyRelease) {
-            RichEdit1KeyUp();
-        } else if (event->type() == QEvent::ShortcutOverride
-                   && isMenuShortcut(static_cast<QKeyEvent *>(event))) {
-            // Leave the key to the menu, as the framework offers keys to the menu first.
-            event->ignore();
-            return true;
-        }
+    } else if (watched == RichEdit1 && event->type() == QEvent::KeyRelease) {
+        RichEdit1KeyUp();
     }
     return QWidget::eventFilter(watched, event);
 }

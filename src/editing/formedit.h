@@ -73,7 +73,6 @@ private:
     void RichEdit1KeyUp();
     void FormClose(QCloseEvent *event);
     void setUpTextControl();
-    bool isMenuShortcut(const QKeyEvent *event) const;
     // Writes the whole text to a file, byte for byte, replacing it atomically; the save point.
     void writeTo(const QString &fileName);
 

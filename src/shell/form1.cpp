@@ -7,6 +7,7 @@
 #include "ui_form1.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QSessionManager>
@@ -45,6 +46,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
         nameSeparators();
         bindCommands();
         bindMdiKeys();
+        // Sees the keys of every widget of this window before the widget claims them.
+        qApp->installEventFilter(this);
         setAcceptDrops(true);
         m_tools = new ToolSession(this, mdiArea(), m_commands, [this](const QString &fileName) {
             return openFile(fileName, KeepOnFailure::No);
@@ -169,6 +172,36 @@ void TForm1::bindMdiKeys()
             window->close();
     });
     bindKey("NextWindowKey", Qt::CTRL | Qt::Key_F6, [this] { mdiArea()->activateNextSubWindow(); });
+}
+
+bool TForm1::isMenuKey(const QKeyEvent *event) const
+{
+    const QKeySequence pressed(event->keyCombination());
+    // The menu's actions are the main window's own children: no need to search every widget.
+    const auto actions = findChildren<QAction *>(Qt::FindDirectChildrenOnly);
+    return std::any_of(actions.begin(), actions.end(), [&](const QAction *action) {
+        return !action->shortcut().isEmpty()
+            && action->shortcut().matches(pressed) == QKeySequence::ExactMatch;
+    });
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    // The menu's keys work whatever has the focus: an editor, the Output pane, a bar's field.
+    // A text field would claim some for itself (Ctrl+A selects all in a line edit), so it is
+    // not offered them, as the framework the program was designed for offers keys to the menu
+    // first. The clipboard keys stay with the field that has the focus.
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool clipboardKey = key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Copy)
+            || key->matches(QKeySequence::Paste);
+        if (!clipboardKey && isMenuKey(key)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::showEvent(QShowEvent *event)

@@ -94,6 +94,7 @@ private:
     void bindMdiKeys();
     void placeOuterFrame();
     bool mayQuit();
+    bool isMenuKey(const QKeyEvent *event) const;
     void runWithEmulator(int index);
 
     std::unique_ptr<Ui::TForm1> ui;
@@ -104,6 +105,7 @@ private:
     ToolSession *m_tools = nullptr;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;

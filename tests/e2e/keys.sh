@@ -1,0 +1,157 @@
+# Every menu key and the MDI keys, from each place the focus can be (an editor, the Output
+# pane, the find bar's field, the go-to-line bar's field, the MDI area without an editor), on
+# the real program under a window manager; and the open dialog's memory of its filter.
+. "$(dirname "$0")/common.inc"
+
+make_sandbox "$1"
+start_window_manager
+src="$sandbox/src"
+mkdir "$src"
+printf 'int a;\n' > "$src/a.c"
+printf 'nop\n' > "$src/b.s"
+printf 'int c;\n' > "$src/c.c"
+# One fake tool for every field: it logs its role and file; the C compiler reports an error.
+log="$sandbox/tools.log"
+cat > "$sandbox/tool" <<TOOL
+#!/bin/sh
+role=\$1
+shift
+echo "\$role \$*" >> "$log"
+[ "\$role" = cc ] && echo "\$(basename "\$1")(1): Error: boom" && exit 1
+exit 0
+TOOL
+chmod +x "$sandbox/tool"
+printf 'pcecc=%s cc\npceas=%s as\nemu0=%s emu\n' "$sandbox/tool" "$sandbox/tool" "$sandbox/tool" > "$sandbox/ostrel.ini"
+: > "$log"
+
+logged() { grep -qxF "$1" "$log"; }
+expect_window() { # name pattern, closing key (Escape when none); activates the window and closes it
+    window=$(wait_window "$1")
+    activate "$window"
+    keys "${2:-Escape}"
+    no_window "$1"
+}
+# Save rewrites the active document's file: which file changed tells which window was active.
+expect_saved() { # file that F2 must rewrite
+    before=$(mtime "$1")
+    keys F2
+    wait_for "F2 to save $1" sh -c '[ "$(stat -c %.9Y "$1")" != "$2" ]' - "$1" "$before"
+}
+main_area() { # x y offset inside the main window's client area from its top left
+    eval "$(xdotool getwindowgeometry --shell "$main_window")"
+    echo $((X + $1)) $((Y + $2))
+}
+click_output_pane() {
+    # The pane lies above the status line at the bottom of the main window; its last line is
+    # the closing one, which is no link.
+    eval "$(xdotool getwindowgeometry --shell "$main_window")"
+    xdotool mousemove $((X + 150)) $((Y + HEIGHT - 30)) click 1
+    sleep 0.3
+}
+
+start_ostrel "$src/a.c" "$src/b.s"
+activate "$main_window"
+
+# From an editor (b.s, the last opened, is active).
+keys F9
+wait_for "F9 to assemble b.s" logged "as $src/b.s"
+keys shift+F1
+wait_for "Shift+F1 to run b.pce" logged "emu $src/b.pce"
+keys ctrl+F6
+expect_saved "$src/a.c"
+keys ctrl+a
+expect_window '^About this IDE' alt+f # Fermer
+keys ctrl+o
+expect_window '^Options$'
+
+# From the Output pane.
+click_output_pane
+keys ctrl+F6
+expect_saved "$src/b.s"
+click_output_pane
+keys F9
+wait_for "F9 from the Output pane" sh -c '[ "$(grep -c "^as " "$1")" -eq 2 ]' - "$log"
+click_output_pane
+keys ctrl+a
+expect_window '^About this IDE' alt+f # Fermer
+click_output_pane
+keys F3
+expect_window '^Open$'
+
+# From the find bar's field: Ctrl+A is the About box, the clipboard keys are the field's.
+activate "$main_window"
+keys ctrl+f
+xdotool type --delay 30 'nop'
+keys shift+Home ctrl+c
+[ "$(xclip -o -selection clipboard)" = nop ] || fail "Ctrl+C in the find field copied: $(xclip -o -selection clipboard)"
+keys ctrl+a
+expect_window '^About this IDE' alt+f # Fermer
+keys ctrl+F6
+expect_saved "$src/a.c"
+keys ctrl+F6 ctrl+f F9
+wait_for "F9 from the find field" sh -c '[ "$(grep -c "^as " "$1")" -eq 3 ]' - "$log"
+
+# From the go-to-line bar's field, F3: the open dialog keeps the filter it was closed with.
+keys ctrl+g F3
+open_dialog=$(wait_window '^Open$')
+activate "$open_dialog"
+keys ctrl+a
+xdotool type --delay 20 "$src/b.s"
+keys Tab Down Return # the type list, "Assembler files", Open
+wait_window '^Ostrel IDE$' >/dev/null
+activate "$main_window"
+# The first name that the name box offers for the folder: b.s with the assembler filter still
+# chosen, a.c with the C filter.
+open_first_offered() {
+    open_dialog=$(wait_window '^Open$')
+    activate "$open_dialog"
+    keys ctrl+a
+    xdotool type --delay 20 "$src/"
+    sleep 0.5
+    keys Down Return Return
+    activate "$main_window"
+}
+keys ctrl+g F3
+open_first_offered
+expect_saved "$src/b.s"
+# A cancelled dialog changes nothing: the C filter chosen, then Escape.
+keys F3
+open_dialog=$(wait_window '^Open$')
+activate "$open_dialog"
+keys Tab Up Escape
+activate "$main_window"
+keys F3
+open_first_offered
+expect_saved "$src/b.s"
+
+# Ctrl+F4 from the go-to-line field goes through the window's close: a real change is asked about.
+xdotool type --delay 30 'x'
+keys ctrl+g ctrl+F4
+question=$(wait_window '^Ostrel$')
+activate "$question"
+keys Tab space # Discard
+no_window '^Ostrel$'
+# Five windows were open; closing the other four leaves none, and F2 then saves nothing.
+activate "$main_window"
+keys ctrl+F4 ctrl+F4 ctrl+F4 ctrl+F4
+stamps=$(stat -c %.9Y "$src/a.c" "$src/b.s")
+
+# From the MDI area without an editor window.
+read -r x y <<POINT
+$(main_area 200 120)
+POINT
+xdotool mousemove "$x" "$y" click 1
+sleep 0.3
+keys F2
+no_window '^Save As$'
+[ "$(stat -c %.9Y "$src/a.c" "$src/b.s")" = "$stamps" ] || fail "F2 saved a file with no editor window open"
+keys F9
+sleep 0.5
+[ "$(grep -c . "$log")" -eq 4 ] || fail "F9 without an editor ran a tool: $(cat "$log")"
+keys F3
+expect_window '^Open$'
+keys ctrl+a
+expect_window '^About this IDE' alt+f # Fermer
+keys ctrl+q
+wait_exit 0
+echo PASS

@@ -239,7 +239,7 @@ private slots:
         QCOMPARE(commands(), expected);
     }
 
-    void loadOptionsDoesNotReachTheFields()
+    void loadOptionsRefillsTheFields()
     {
         ToolCommands onDisk;
         setCommands(onDisk, {"cc-on-disk", "as-on-disk", "e0", "e1", "e2", "e3", "e4"});
@@ -250,11 +250,12 @@ private slots:
         m_main->findChild<QAction *>("Loadoptions1")->trigger();
         QCOMPARE(commands(), commandsOf(onDisk));
 
-        QVERIFY(answerModal([&] { openPreferences(); }, [](QWidget *modal) {
-            QCOMPARE(fieldTexts(), startCommands);
+        // OK, even without a change, keeps what was loaded instead of writing old texts back.
+        QVERIFY(answerModal([&] { openPreferences(); }, [&](QWidget *modal) {
+            QCOMPARE(fieldTexts(), commandsOf(onDisk));
             click(modal, "BitBtnOk");
         }));
-        QCOMPARE(commands(), startCommands);
+        QCOMPARE(commands(), commandsOf(onDisk));
     }
 
     void browsePutsThePickIntoItsField_data()

@@ -31,6 +31,8 @@ private slots:
     void saveReplacesCommentsAndOtherKeys();
     void unreadableFileReportsAndKeepsCommands();
     void uncreatableFileReportsAndKeepsOldFile();
+    void quitAsksToSaveChangedCommands_data();
+    void quitAsksToSaveChangedCommands();
     void failedWriteLeavesOldFileWhole_data();
     void failedWriteLeavesOldFileWhole();
 
@@ -157,8 +159,52 @@ void SettingsTest::cleanup()
 {
     setMessageBoxHook({});
     setWriteFaultHook({});
+    setSaveQuestionHook({});
     QDir().rmdir(iniPath());
     QFile::remove(iniPath());
+}
+
+void SettingsTest::quitAsksToSaveChangedCommands_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saveFails");
+    QTest::addColumn<bool>("quits");
+    QTest::addColumn<QByteArray>("fileAfter");
+
+    const QByteArray loaded = "pcecc=loaded\r\n";
+    const QByteArray saved = "emu0=\r\nemu1=\r\nemu2=\r\nemu3=\r\nemu4=\r\npcecc=typed\r\npceas=\r\n";
+    QTest::newRow("unchanged: no question") << false << -1 << false << true << loaded;
+    QTest::newRow("Save") << true << int(SaveAnswer::Save) << false << true << saved;
+    QTest::newRow("Discard") << true << int(SaveAnswer::Discard) << false << true << loaded;
+    QTest::newRow("Cancel") << true << int(SaveAnswer::Cancel) << false << false << loaded;
+    QTest::newRow("Save fails") << true << int(SaveAnswer::Save) << true << false << loaded;
+}
+
+void SettingsTest::quitAsksToSaveChangedCommands()
+{
+    QFETCH(bool, changed);
+    QFETCH(int, answer);
+    QFETCH(bool, saveFails);
+    QFETCH(bool, quits);
+    QFETCH(QByteArray, fileAfter);
+    writeIni("pcecc=loaded\r\n");
+    TForm1 window;
+    window.show();
+    if (changed)
+        window.commands().CcPath = QStringLiteral("typed");
+    QStringList asked;
+    setSaveQuestionHook([&](const QString &subject) {
+        asked << subject;
+        return SaveAnswer(answer);
+    });
+    setWriteFaultHook([saveFails](WriteStep, int) { return saveFails; });
+
+    trigger(window, "Quit1");
+    QCOMPARE(asked, changed ? QStringList{iniPath()} : QStringList());
+    QCOMPARE(!window.isVisible(), quits);
+    QCOMPARE(readIni(), fileAfter);
+    QCOMPARE(m_boxes.size(), saveFails ? 1 : 0);
 }
 
 void SettingsTest::writeIni(const QByteArray &bytes)
@@ -237,9 +283,18 @@ void SettingsTest::unreadableFileReportsAndKeepsCommands()
 {
     TForm1 window;
     window.commands().CcPath = QStringLiteral("kept");
-    // A folder in place of the file passes the open probe but cannot be read.
+    // A folder in place of the file is no settings file: nothing to read, nothing reported.
     QVERIFY(QDir().mkdir(iniPath()));
     trigger(window, "Loadoptions1");
+    QVERIFY(m_boxes.isEmpty());
+    QCOMPARE(window.commands().CcPath, QStringLiteral("kept"));
+    QVERIFY(QDir().rmdir(iniPath()));
+
+    // A file that passes the open probe but cannot be read.
+    writeIni("pcecc=other\r\n");
+    setReadFaultHook([](const QString &) { return true; });
+    trigger(window, "Loadoptions1");
+    setReadFaultHook({});
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].text, QStringLiteral("Impossible d'ouvrir le fichier %1.").arg(iniPath()));
     QCOMPARE(m_boxes[0].caption, QStringLiteral("Ostrel"));

@@ -1,4 +1,5 @@
 // The main window: its command table, its status line, start-up and the reporting of failures.
+#include "core/filestore.h"
 #include "editing/formedit.h"
 #include "platform/messagebox.h"
 #include "core/settingsfile.h"
@@ -43,6 +44,13 @@ private slots:
     void arguments();
 
 private:
+    static void writeSettingsFile()
+    {
+        QFile file(SettingsFileName());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("pcecc=cc\r\n");
+    }
+
     QList<MessageBoxRequest> m_boxes;
 };
 
@@ -50,13 +58,14 @@ void ShellTest::init()
 {
     m_boxes.clear();
     setMessageBoxHook([this](const MessageBoxRequest &request) { m_boxes << request; });
-    QDir().rmdir(SettingsFileName());
+    QFile::remove(SettingsFileName());
 }
 
 void ShellTest::cleanup()
 {
     setMessageBoxHook({});
-    QDir().rmdir(SettingsFileName());
+    setReadFaultHook({});
+    QFile::remove(SettingsFileName());
 }
 
 void ShellTest::menuBarHoldsTheSevenMenus()
@@ -190,14 +199,15 @@ void ShellTest::failingCommandIsReportedAndProgramCarriesOn()
 {
     TForm1 window;
     window.show();
-    QVERIFY(QDir().mkdir(SettingsFileName()));
+    writeSettingsFile();
+    setReadFaultHook([](const QString &) { return true; });
     window.findChild<QAction *>(QStringLiteral("Loadoptions1"))->trigger();
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].caption, QStringLiteral("Ostrel"));
     QCOMPARE(m_boxes[0].icon, MessageIcon::Critical);
     QVERIFY(m_boxes[0].text.endsWith(QLatin1String(".ini.")));
     // The next command runs normally.
-    QVERIFY(QDir().rmdir(SettingsFileName()));
+    setReadFaultHook({});
     window.findChild<QAction *>(QStringLiteral("Loadoptions1"))->trigger();
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(window.statusBar()->findChildren<QLabel *>().at(2)->text(), QStringLiteral("Preferences loaded."));
@@ -244,8 +254,9 @@ void ShellTest::startUpShowsMainWindowWithOneEditor()
 
 void ShellTest::startUpFailureIsShownAndEndsTheProgram()
 {
-    // A folder in place of the settings file makes reading it fail while the main window is built.
-    QVERIFY(QDir().mkdir(SettingsFileName()));
+    // Reading the settings file fails while the main window is built.
+    writeSettingsFile();
+    setReadFaultHook([](const QString &) { return true; });
     bool mainWindowShown = false;
     setMessageBoxHook([&](const MessageBoxRequest &request) {
         m_boxes << request;

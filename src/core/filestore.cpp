@@ -21,11 +21,22 @@ bool injectedFault(WriteStep step, int writeIndex = 0)
 {
     return faultHook() && faultHook()(step, writeIndex);
 }
+
+ReadFaultHook &readFaultHook()
+{
+    static ReadFaultHook current;
+    return current;
+}
 } // namespace
 
 void setWriteFaultHook(WriteFaultHook hook)
 {
     faultHook() = std::move(hook);
+}
+
+void setReadFaultHook(ReadFaultHook hook)
+{
+    readFaultHook() = std::move(hook);
 }
 
 QByteArray readWholeFile(const QString &fileName)
@@ -34,7 +45,7 @@ QByteArray readWholeFile(const QString &fileName)
     if (!file.open(QIODevice::ReadOnly))
         throw Exception::cannotOpen(fileName);
     QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError || (readFaultHook() && readFaultHook()(fileName)))
         throw Exception::cannotOpen(fileName);
     return bytes;
 }

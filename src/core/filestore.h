@@ -23,3 +23,8 @@ enum class WriteStep { Open, Write, Commit };
 using WriteFaultHook = std::function<bool(WriteStep step, int writeIndex)>;
 void setWriteFaultHook(WriteFaultHook hook);
 constexpr qsizetype writeChunkSize = 1 << 20;
+
+// Seam for tests: while the hook returns true for a file, reading it fails as a read error
+// would (root reads any file, so a test cannot make one unreadable).
+using ReadFaultHook = std::function<bool(const QString &fileName)>;
+void setReadFaultHook(ReadFaultHook hook);

@@ -9,4 +9,10 @@ struct ToolCommands
     std::array<QString, 5> EmuPath; // settings keys emu0..emu4
     QString CcPath;                 // pcecc
     QString AsPath;                 // pceas
+
+    bool operator==(const ToolCommands &other) const
+    {
+        return EmuPath == other.EmuPath && CcPath == other.CcPath && AsPath == other.AsPath;
+    }
+    bool operator!=(const ToolCommands &other) const { return !(*this == other); }
 };

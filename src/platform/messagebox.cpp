@@ -40,12 +40,12 @@ void setSaveQuestionHook(SaveQuestionHook hook)
     questionHook() = std::move(hook);
 }
 
-SaveAnswer askSaveChanges(const QString &caption)
+namespace {
+SaveAnswer askSave(const QString &subject, const QString &question)
 {
     if (questionHook())
-        return questionHook()(caption);
-    QMessageBox box(QMessageBox::Warning, applicationTitle(),
-                    QStringLiteral("Save changes to %1?").arg(caption),
+        return questionHook()(subject);
+    QMessageBox box(QMessageBox::Warning, applicationTitle(), question,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                     QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Save);
@@ -54,4 +54,15 @@ SaveAnswer askSaveChanges(const QString &caption)
     case QMessageBox::Discard: return SaveAnswer::Discard;
     default: return SaveAnswer::Cancel;
     }
+}
+} // namespace
+
+SaveAnswer askSaveChanges(const QString &caption)
+{
+    return askSave(caption, QStringLiteral("Save changes to %1?").arg(caption));
+}
+
+SaveAnswer askSaveToolCommands(const QString &settingsFile)
+{
+    return askSave(settingsFile, QStringLiteral("Save the tool commands to %1?").arg(settingsFile));
 }

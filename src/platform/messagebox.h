@@ -23,6 +23,10 @@ void setMessageBoxHook(MessageBoxHook hook);
 enum class SaveAnswer { Save, Discard, Cancel };
 SaveAnswer askSaveChanges(const QString &caption);
 
-// While a hook is set, askSaveChanges takes its answer from the hook (given the caption).
+// The question asked at Quit when the tool commands changed since they were loaded or saved.
+SaveAnswer askSaveToolCommands(const QString &settingsFile);
+
+// While a hook is set, the questions take their answer from the hook, given what they are
+// about: the document's caption, or the settings file.
 using SaveQuestionHook = std::function<SaveAnswer(const QString &caption)>;
 void setSaveQuestionHook(SaveQuestionHook hook);

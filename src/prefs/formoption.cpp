@@ -42,6 +42,11 @@ TFormOption::TFormOption(ToolCommands &commands, QWidget *parent)
     connect(ui->BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     bindBrowseButtons();
 
+    showCommands();
+}
+
+void TFormOption::showCommands()
+{
     ui->EditCc->setText(m_commands.CcPath);
     ui->EditAs->setText(m_commands.AsPath);
     for (int i = 0; i < 5; ++i)

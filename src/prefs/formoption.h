@@ -22,6 +22,8 @@ public:
     TFormOption(ToolCommands &commands, QWidget *parent);
     ~TFormOption() override;
 
+    // Fills the seven fields from the commands, as when the dialog was made.
+    void showCommands();
     // Copies the seven fields into the commands, unchanged.
     void StoreOptions();
     void BitBtnOkClick(QObject *sender);

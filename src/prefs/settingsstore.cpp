@@ -3,25 +3,84 @@
 #include "core/filestore.h"
 #include "core/settingsfile.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <cstdio>
+#include <unistd.h>
 
-QString SettingsStore::fileName() const
+namespace {
+const QString ownFile = QStringLiteral("ostrel/ostrel.ini");
+
+SettingsPlaces placesFromEnvironment()
 {
-    return SettingsFileName();
+    SettingsPlaces places;
+    places.besideProgram = SettingsFileName();
+    places.user = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath(ownFile);
+    // The user's folder comes first in the list, then those of $XDG_CONFIG_DIRS.
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation).mid(1))
+        places.system << QDir(folder).filePath(ownFile);
+    // Where this copy installed its defaults, when that is not already among them (a
+    // /usr/local install).
+    const QString installed = QDir(QStringLiteral(OSTREL_SYSTEM_CONFIG_DIR)).filePath(ownFile);
+    if (!places.system.contains(installed))
+        places.system << installed;
+    return places;
 }
 
-void SettingsStore::load(ToolCommands &commands) const
+// What the program can really do, root included: access() answers EROFS on a read-only mount.
+bool canWrite(const QString &settingsFile)
 {
-    const QString file = fileName();
+    const QFileInfo info(settingsFile);
+    const QString target = info.exists() ? settingsFile : info.absolutePath();
+    return ::access(QFile::encodeName(target).constData(), W_OK) == 0;
+}
+
+bool isRegularFile(const QString &fileName)
+{
+    return QFileInfo(fileName).isFile();
+}
+} // namespace
+
+SettingsStore::SettingsStore() : SettingsStore(placesFromEnvironment())
+{
+}
+
+SettingsStore::SettingsStore(SettingsPlaces places) : m_places(std::move(places))
+{
+}
+
+SettingsFiles SettingsStore::files() const
+{
+    return chooseSettingsFiles(m_places, canWrite(m_places.besideProgram), isRegularFile);
+}
+
+void SettingsStore::load(ToolCommands &commands)
+{
+    const QString file = files().read;
+    // A FIFO or a device would block the probe or never end; it counts as missing.
+    if (!isRegularFile(file))
+        return;
     std::FILE *probe = std::fopen(QFile::encodeName(file).constData(), "r");
     if (!probe)
         return;
     std::fclose(probe);
     readSettings(readWholeFile(file), commands);
+    m_stored = commands;
 }
 
-void SettingsStore::save(const ToolCommands &commands) const
+void SettingsStore::save(const ToolCommands &commands)
 {
-    writeWholeFile(fileName(), formatSettings(commands));
+    const QString file = files().write;
+    if (file == m_places.user)
+        QDir().mkpath(QFileInfo(file).absolutePath());
+    writeWholeFile(file, formatSettings(commands));
+    m_stored = commands;
+}
+
+bool SettingsStore::changedSinceStored(const ToolCommands &commands) const
+{
+    return commands != m_stored;
 }

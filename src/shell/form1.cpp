@@ -3,6 +3,7 @@
 #include "editing/formedit.h"
 #include "platform/application.h"
 #include "platform/designedfont.h"
+#include "platform/messagebox.h"
 #include "toolrun/toolsession.h"
 #include "ui_form1.h"
 
@@ -63,6 +64,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
                 session.cancel();
             session.release();
         }, Qt::DirectConnection);
+        ui->Option1->setToolTipsVisible(true);
         LoadOptions();
     } catch (...) {
         Form1 = nullptr;
@@ -247,10 +249,39 @@ QMdiArea *TForm1::mdiArea() const
 bool TForm1::mayQuit()
 {
     const QList<QMdiSubWindow *> windows = mdiArea()->subWindowList();
-    return std::all_of(windows.begin(), windows.end(), [](QMdiSubWindow *window) {
+    const bool documentsMayGo = std::all_of(windows.begin(), windows.end(), [](QMdiSubWindow *window) {
         auto *editor = qobject_cast<TFormEdit *>(window->widget());
         return !editor || editor->mayClose();
     });
+    return documentsMayGo && mayDiscardToolCommands();
+}
+
+bool TForm1::mayDiscardToolCommands()
+{
+    if (!m_settings.changedSinceStored(m_commands))
+        return true;
+    const QString file = m_settings.files().write;
+    switch (askSaveToolCommands(file)) {
+    case SaveAnswer::Discard:
+        return true;
+    case SaveAnswer::Cancel:
+        return false;
+    case SaveAnswer::Save:
+        break;
+    }
+    bool saved = false;
+    runGuarded([&] {
+        SaveOptions();
+        saved = true;
+    });
+    return saved;
+}
+
+void TForm1::showSettingsFiles()
+{
+    const SettingsFiles files = m_settings.files();
+    ui->Loadoptions1->setToolTip(QStringLiteral("Reads the tool commands from %1").arg(files.read));
+    ui->Saveoptions1->setToolTip(QStringLiteral("Writes the tool commands to %1").arg(files.write));
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

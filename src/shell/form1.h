@@ -94,6 +94,9 @@ private:
     void bindMdiKeys();
     void placeOuterFrame();
     bool mayQuit();
+    bool mayDiscardToolCommands();
+    // The Load options and Save options items name the files they use.
+    void showSettingsFiles();
     bool isMenuKey(const QKeyEvent *event) const;
     void runWithEmulator(int index);
 

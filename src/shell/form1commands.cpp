@@ -205,17 +205,22 @@ void TForm1::runWithEmulator(int index)
 void TForm1::LoadOptions()
 {
     m_settings.load(m_commands);
+    showSettingsFiles();
 }
 
 void TForm1::SaveOptions()
 {
     m_settings.save(m_commands);
+    showSettingsFiles();
 }
 
 void TForm1::Loadoptions1Click(QObject *)
 {
     ShowStatus(QStringLiteral("Loading preferences..."));
     LoadOptions();
+    // The dialog shows what was loaded: OK afterwards must not write its old texts back.
+    if (FormOption)
+        FormOption->showCommands();
     ShowStatus(QStringLiteral("Preferences loaded."));
 }
 

@@ -1,15 +1,23 @@
 #include "platform/application.h"
 #include "core/arguments.h"
+#include "prefs/settingsstore.h"
 #include "shell/startup.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 #include <cstdio>
 
 namespace {
-// Help and version need no display, so they are answered before the application starts.
-int answerWithoutWindow(const Arguments &arguments)
+// Help and version need no display, so they are answered before the application starts; the
+// core application is enough to find the program's own path and so its settings file.
+int answerWithoutWindow(int &argc, char **argv, const Arguments &arguments)
 {
-    const QString text = arguments.action == Arguments::Action::Help ? usageText() : versionText();
+    QCoreApplication core(argc, argv);
+    QString text = versionText();
+    if (arguments.action == Arguments::Action::Help) {
+        const SettingsFiles settings = SettingsStore().files();
+        text = usageText(settings.read, settings.write);
+    }
     std::fputs(text.toLocal8Bit().constData(), stdout);
     return 0;
 }
@@ -22,7 +30,7 @@ int main(int argc, char *argv[])
         raw << QString::fromLocal8Bit(argv[i]);
     const Arguments early = parseArguments(raw);
     if (early.action == Arguments::Action::Help || early.action == Arguments::Action::Version)
-        return answerWithoutWindow(early);
+        return answerWithoutWindow(argc, argv, early);
 
     // The pictures live in the static core library, which the linker would otherwise leave out.
     Q_INIT_RESOURCE(ostrel);

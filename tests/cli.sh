@@ -9,6 +9,8 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$ostrel" --help) || fail "--help exit code $?"
 echo "$out" | grep -q '^Usage: ostrel \[options\] \[file\.\.\.\]$' || fail "--help printed: $out"
+# A copy in a folder it can write keeps its settings beside itself, and says so.
+echo "$out" | grep -qxF "Settings file: $(cd "$(dirname "$ostrel")" && pwd -P)/ostrel.ini" || fail "--help printed: $out"
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$ostrel" --version) || fail "--version exit code $?"
 echo "$out" | grep -Eq '^ostrel [0-9]+\.[0-9]+\.[0-9]+$' || fail "--version printed: $out"
 

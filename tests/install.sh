@@ -32,6 +32,8 @@ LIST
 [ "$actual" = "$expected" ] || fail "installed files differ:
 $(printf '%s\n' "$expected" > "$stage/expected"; printf '%s\n' "$actual" | diff "$stage/expected" -)"
 [ -x "$stage/usr/bin/ostrel" ] && [ -x "$stage/usr/bin/ostrel-cc65-c" ] || fail "programs not executable"
+# The system-wide default tool commands, where $XDG_CONFIG_DIRS finds them by default.
+grep -q '^pcecc=ostrel-cc65-c' "$stage/etc/xdg/ostrel/ostrel.ini" || fail "no default settings in /etc/xdg/ostrel"
 
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$stage/usr/share/applications/ostrel.desktop" || fail "desktop entry"
@@ -51,6 +53,8 @@ done
 recommends=$(dpkg-deb -f "$deb" Recommends)
 [ "$recommends" = "cc65, mednafen" ] || fail "the package recommends: $recommends"
 dpkg-deb -c "$deb" | grep -q '/usr/bin/ostrel$' || fail "the package lacks /usr/bin/ostrel"
+# dpkg keeps a user's edits of the defaults only in a conffile.
+[ "$(dpkg-deb -I "$deb" conffiles)" = /etc/xdg/ostrel/ostrel.ini ] || fail "conffiles: $(dpkg-deb -I "$deb" conffiles)"
 if command -v man >/dev/null; then
     # man finds the installed page by the program's name, as after installing the package.
     [ "$(man --manpath="$stage/usr/share/man" -w ostrel)" = "$stage/usr/share/man/man1/ostrel.1.gz" ] ||

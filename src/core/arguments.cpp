@@ -21,18 +21,24 @@ Arguments parseArguments(const QStringList &arguments)
     return result;
 }
 
-QString usageText()
+QString usageText(const QString &settingsRead, const QString &settingsWritten)
 {
+    QString settings = QStringLiteral("Settings file: %1\n").arg(settingsRead);
+    if (settingsWritten != settingsRead)
+        settings += QStringLiteral("Option > Save options writes: %1\n").arg(settingsWritten);
     return QStringLiteral(
-        "Usage: ostrel [options] [file...]\n"
-        "IDE for PC Engine programs: edit C and assembler files, compile them, run them.\n"
-        "\n"
-        "Each file opens in an editor window of its own.\n"
-        "\n"
-        "Options:\n"
-        "  -h, --help     show this help and exit\n"
-        "  -v, --version  show the version and exit\n"
-        "  --             treat every later argument as a file name\n");
+               "Usage: ostrel [options] [file...]\n"
+               "IDE for PC Engine programs: edit C and assembler files, compile them, run them.\n"
+               "\n"
+               "Each file opens in an editor window of its own.\n"
+               "\n")
+        + settings
+        + QStringLiteral(
+               "\n"
+               "Options:\n"
+               "  -h, --help     show this help and exit\n"
+               "  -v, --version  show the version and exit\n"
+               "  --             treat every later argument as a file name\n");
 }
 
 QString versionText()

@@ -16,5 +16,6 @@ struct Arguments
 // name starts with '-' can still be named.
 Arguments parseArguments(const QStringList &arguments);
 
-QString usageText();
+// The help, naming the settings file that start-up reads and the one Save options writes.
+QString usageText(const QString &settingsRead, const QString &settingsWritten);
 QString versionText();

@@ -22,11 +22,6 @@ SettingsPlaces placesFromEnvironment()
     // The user's folder comes first in the list, then those of $XDG_CONFIG_DIRS.
     for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation).mid(1))
         places.system << QDir(folder).filePath(ownFile);
-    // Where this copy installed its defaults, when that is not already among them (a
-    // /usr/local install).
-    const QString installed = QDir(QStringLiteral(OSTREL_SYSTEM_CONFIG_DIR)).filePath(ownFile);
-    if (!places.system.contains(installed))
-        places.system << installed;
     return places;
 }
 

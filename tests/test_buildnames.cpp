@@ -1,3 +1,4 @@
+#include "core/rawtext.h"
 #include "core/shellwords.h"
 #include "core/filenames.h"
 
@@ -21,6 +22,7 @@ private slots:
     void shellQuoting_data();
     void shellQuoting();
     void commandLineKeepsToolCommandAsTyped();
+    void bytesOfTheCommandReachTheTool();
     void hostileNameReachesToolAsOneArgument_data();
     void hostileNameReachesToolAsOneArgument();
 };
@@ -138,6 +140,34 @@ void TestBuildNames::commandLineKeepsToolCommandAsTyped()
     const InterpreterCall call = interpreterCall(line);
     QCOMPARE(call.program, QStringLiteral("/bin/sh"));
     QCOMPARE(call.arguments, (QStringList{QStringLiteral("-c"), line}));
+}
+
+void TestBuildNames::bytesOfTheCommandReachTheTool()
+{
+    // A command read from a settings file as Latin-1 bytes, with characters printf and the shell
+    // would read as their own: the tool gets exactly these bytes.
+    QString fixtures = qEnvironmentVariable("OSTREL_TEST_FIXTURES");
+    if (fixtures.isEmpty())
+        fixtures = QFINDTESTDATA("fixtures");
+    const QString tool = QDir(fixtures).absoluteFilePath(QStringLiteral("record-args.sh"));
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString record = work.filePath(QStringLiteral("arguments"));
+    const QString toolCommand = quoteForInterpreter(tool) + decodeRawText(" -D\xe9t\xe9 '%s\\n'");
+    QVERIFY(holdsRawBytes(toolCommand));
+    const InterpreterCall call = interpreterCall(composeCommandLine(toolCommand, QStringLiteral("caf\u00e9.c")));
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("RECORD_ARGS_TO"), record);
+    process.setProcessEnvironment(environment);
+    process.start(call.program, call.arguments);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    QFile recorded(record);
+    QVERIFY(recorded.open(QIODevice::ReadOnly));
+    QList<QByteArray> arguments = recorded.readAll().split('\0');
+    arguments.removeLast();
+    QCOMPARE(arguments, (QList<QByteArray>{"-D\xe9t\xe9", "%s\\n", "caf\xc3\xa9.c"}));
 }
 
 void TestBuildNames::hostileNameReachesToolAsOneArgument_data()

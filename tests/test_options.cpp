@@ -258,6 +258,27 @@ private slots:
         QCOMPARE(commands(), commandsOf(onDisk));
     }
 
+    void valuesKeepTheirBytesThroughTheDialog()
+    {
+        // Latin-1 and UTF-8 values, written back as the very bytes they were read as.
+        const QByteArray onDisk = "emu0=/opt/\xe9mu\r\nemu1=/opt/\xc3\xa9mu\r\nemu2=e2\r\nemu3=e3\r\nemu4=e4\r\n"
+                                  "pcecc=cc -D\xe9\xff\r\npceas=as\r\n";
+        QFile file(SettingsFileName());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(onDisk);
+        file.close();
+        m_main->findChild<QAction *>("Loadoptions1")->trigger();
+        QVERIFY(answerModal([&] { openPreferences(); }, [](QWidget *modal) {
+            QCOMPARE(field("EditEmu0")->text(), QString::fromLatin1("/opt/\xe9mu"));
+            QCOMPARE(field("EditEmu1")->text(), QString::fromUtf8("/opt/\xc3\xa9mu"));
+            QCOMPARE(field("EditCc")->text(), QString::fromLatin1("cc -D\xe9\xff"));
+            click(modal, "BitBtnOk");
+        }));
+        m_main->findChild<QAction *>("Saveoptions1")->trigger();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), onDisk);
+    }
+
     void browsePutsThePickIntoItsField_data()
     {
         QTest::addColumn<QString>("button");

@@ -1,5 +1,7 @@
 #include "core/settingsfile.h"
 
+#include "core/rawtext.h"
+
 #include "core/pathnames.h"
 
 #include <QCoreApplication>
@@ -39,7 +41,7 @@ void forEachSettingLine(const QByteArray &fileText, Visit visit)
 
 QString settingText(const QByteArray &bytes)
 {
-    return QString::fromLocal8Bit(bytes);
+    return decodeRawText(bytes);
 }
 } // namespace
 
@@ -70,7 +72,7 @@ QByteArray formatSettings(const ToolCommands &commands)
 {
     QByteArray text;
     const auto line = [&text](const QByteArray &key, const QString &value) {
-        text += key + '=' + value.toLocal8Bit() + "\r\n";
+        text += key + '=' + encodeRawText(value) + "\r\n";
     };
     for (int i = 0; i < 5; ++i)
         line("emu" + QByteArray::number(i), commands.EmuPath[i]);

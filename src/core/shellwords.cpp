@@ -1,5 +1,7 @@
 #include "core/shellwords.h"
 
+#include "core/rawtext.h"
+
 #include <algorithm>
 
 QString quoteForInterpreter(const QString &fileName)
@@ -23,7 +25,25 @@ QString composeCommandLine(const QString &toolCommand, const QString &fileName)
 
 InterpreterCall interpreterCall(const QString &commandLine)
 {
-    return {QStringLiteral("/bin/sh"), {QStringLiteral("-c"), commandLine}};
+    if (!holdsRawBytes(commandLine))
+        return {QStringLiteral("/bin/sh"), {QStringLiteral("-c"), commandLine}};
+    // Arguments reach the process as UTF-8, which cannot carry bytes that are not UTF-8. They
+    // travel as printf's octal escapes instead, and the shell rebuilds the line, then runs it.
+    QString format;
+    for (const char byte : encodeRawText(commandLine)) {
+        const auto value = uchar(byte);
+        if (value >= 0x80)
+            format += QStringLiteral("\\%1").arg(value, 3, 8, QLatin1Char('0'));
+        else if (byte == '\\')
+            format += QStringLiteral("\\\\");
+        else if (byte == '%')
+            format += QStringLiteral("%%");
+        else
+            format += QLatin1Char(byte);
+    }
+    return {QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("line=$(printf \"$1\"); set --; eval \"$line\""),
+             QStringLiteral("sh"), format}};
 }
 
 bool isBlankToolCommand(const QString &toolCommand)

@@ -20,6 +20,7 @@ QString quoteForCmdExe(const QString &fileName);
 QString composeCommandLine(const QString &toolCommand, const QString &fileName);
 
 // The program and arguments that hand a command line to the interpreter: /bin/sh -c <line>.
+// A line that holds bytes that are not UTF-8 (see rawtext.h) reaches the shell as those bytes.
 struct InterpreterCall
 {
     QString program;

@@ -1,5 +1,6 @@
 #include "prefs/formoption.h"
 
+#include "core/rawtext.h"
 #include "core/shellwords.h"
 #include "platform/designedfont.h"
 #include "ui_formoption.h"
@@ -11,6 +12,9 @@
 TFormOption *FormOption = nullptr;
 
 namespace {
+// Set on a field that shows a command's bytes as 8-bit text.
+const char *const eightBitProperty = "ostrelEightBit";
+
 // The file that a command runs, or nothing: the whole text when it names a file (a path with
 // blanks typed without quotes), else its first word, looked up along PATH when it has no folder.
 QString existingProgram(const QString &command)
@@ -47,10 +51,15 @@ TFormOption::TFormOption(ToolCommands &commands, QWidget *parent)
 
 void TFormOption::showCommands()
 {
-    ui->EditCc->setText(m_commands.CcPath);
-    ui->EditAs->setText(m_commands.AsPath);
+    const auto show = [this](QLineEdit *field, const QString &command) {
+        // A command that is not UTF-8 shows as 8-bit text; OK gives its bytes back unchanged.
+        field->setProperty(eightBitProperty, holdsRawBytes(command));
+        field->setText(rawTextAsLatin1(command));
+    };
+    show(ui->EditCc, m_commands.CcPath);
+    show(ui->EditAs, m_commands.AsPath);
     for (int i = 0; i < 5; ++i)
-        emulatorFields()[i]->setText(m_commands.EmuPath[i]);
+        show(emulatorFields()[i], m_commands.EmuPath[i]);
 }
 
 TFormOption::~TFormOption()
@@ -93,10 +102,13 @@ void TFormOption::bindBrowseButtons()
 
 void TFormOption::StoreOptions()
 {
-    m_commands.CcPath = ui->EditCc->text();
-    m_commands.AsPath = ui->EditAs->text();
+    const auto command = [](const QLineEdit *field) {
+        return field->property(eightBitProperty).toBool() ? rawTextFromLatin1(field->text()) : field->text();
+    };
+    m_commands.CcPath = command(ui->EditCc);
+    m_commands.AsPath = command(ui->EditAs);
     for (int i = 0; i < 5; ++i)
-        m_commands.EmuPath[i] = emulatorFields()[i]->text();
+        m_commands.EmuPath[i] = command(emulatorFields()[i]);
 }
 
 void TFormOption::BitBtnOkClick(QObject *)

@@ -70,6 +70,8 @@ public:
                     })->size();
     }
 
+    const std::vector<std::string_view> &words() const { return m_words; }
+
     bool contains(const char *word, int length) const
     {
         if (length <= 0 || std::size_t(length) > m_longest)
@@ -237,4 +239,24 @@ void styleAssembly(const char *text, int length, unsigned char *styles)
             styles[next++] = AsmStyle::Default;
         lineStart = next;
     }
+}
+
+bool isAsmMnemonic(std::string_view word)
+{
+    return mnemonics().contains(word.data(), int(word.size()));
+}
+
+bool isAsmDirective(std::string_view word)
+{
+    return directives().contains(word.data(), int(word.size()));
+}
+
+const std::vector<std::string_view> &asmMnemonics()
+{
+    return mnemonics().words();
+}
+
+const std::vector<std::string_view> &asmDirectives()
+{
+    return directives().words();
 }

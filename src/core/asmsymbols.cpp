@@ -3,6 +3,8 @@
 #include "core/asmsyntax.h"
 #include "core/symbolcollector.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -48,9 +50,7 @@ public:
     {
         int start = 0;
         for (;;) {
-            int end = start;
-            while (end < m_size && m_text[end] != '\n' && m_text[end] != '\r')
-                ++end;
+            const int end = lineEnd(start);
             scanLine(start, end);
             if (end >= m_size)
                 return;
@@ -60,6 +60,23 @@ public:
     }
 
 private:
+    // Only the start of a line is read, so finding its end is most of the work: memchr's
+    // speed, and each line-end kind searched once across the file.
+    int lineEnd(int from)
+    {
+        if (m_nextLineFeed < from)
+            m_nextLineFeed = find('\n', from);
+        if (m_nextCarriageReturn < from)
+            m_nextCarriageReturn = find('\r', from);
+        return std::min(m_nextLineFeed, m_nextCarriageReturn);
+    }
+
+    int find(char c, int from) const
+    {
+        const void *found = std::memchr(m_text + from, c, std::size_t(m_size - from));
+        return found ? int(static_cast<const char *>(found) - m_text) : m_size;
+    }
+
     // ca65's .struct and .union hold members, its .enum enumerators: each takes the rest of
     // the block's lines.
     enum class Block { None, Aggregate, Enum };
@@ -297,6 +314,8 @@ private:
     int m_line = 1;
     int m_lineStart = 0;
     int m_lineEnd = 0;
+    int m_nextLineFeed = -1;
+    int m_nextCarriageReturn = -1;
     Block m_block = Block::None;
     int m_aggregateDepth = 0;
 };

@@ -1,6 +1,7 @@
 // The file-scope definitions of C. A lexer that knows comments, literals, line splices and the
 // preprocessor feeds a small parser that follows declarations at file scope and only counts
 // braces everywhere else.
+#include "core/keywordtable.h"
 #include "core/symbolcollector.h"
 
 #include <algorithm>
@@ -29,6 +30,17 @@ bool isNameChar(char c)
 bool isLineEnd(char c)
 {
     return c == '\n' || c == '\r';
+}
+
+// A brace, or what may start a literal, a comment, a directive or a line splice.
+bool mayHideBrace(char c)
+{
+    switch (c) {
+    case '{': case '}': case '"': case '\'': case '/': case '#': case '\\': case '\n': case '\r':
+        return true;
+    default:
+        return false;
+    }
 }
 
 enum class TokenType {
@@ -90,6 +102,25 @@ public:
                 m_atLineStart = false;
                 return token(c);
             }
+        }
+    }
+
+    // Inside a body only braces and conditionals matter: the rest is passed over without
+    // making tokens, minding only what can hide a brace (literals, comments, directives).
+    Token nextBrace()
+    {
+        for (;;) {
+            while (m_pos < m_size && !mayHideBrace(m_text[m_pos])) {
+                if (m_text[m_pos] != ' ' && m_text[m_pos] != '\t')
+                    m_atLineStart = false;
+                ++m_pos;
+            }
+            const Token token = next();
+            const bool isBrace = token.type == TokenType::Punctuator
+                                 && (m_text[token.start] == '{' || m_text[token.start] == '}');
+            if (isBrace || (token.type != TokenType::Name && token.type != TokenType::Literal
+                            && token.type != TokenType::Punctuator))
+                return token;
         }
     }
 
@@ -417,43 +448,77 @@ Keyword keywordOf(std::string_view word)
         std::string_view word;
         Keyword keyword;
     };
-    // Sorted for the binary search.
     static constexpr Entry entries[] = {
-        {"_Alignas"sv, Keyword::Attribute}, {"_Atomic"sv, Keyword::Type},
-        {"_Bool"sv, Keyword::Type}, {"_Complex"sv, Keyword::Type},
-        {"_Noreturn"sv, Keyword::Type}, {"_Static_assert"sv, Keyword::Attribute},
-        {"_Thread_local"sv, Keyword::Type}, {"__asm"sv, Keyword::Attribute},
-        {"__asm__"sv, Keyword::Attribute}, {"__attribute"sv, Keyword::Attribute},
-        {"__attribute__"sv, Keyword::Attribute}, {"__cdecl__"sv, Keyword::Type},
-        {"__const__"sv, Keyword::Type}, {"__declspec"sv, Keyword::Attribute},
-        {"__extension__"sv, Keyword::Type}, {"__far__"sv, Keyword::Type},
-        {"__fastcall__"sv, Keyword::Type}, {"__inline"sv, Keyword::Type},
-        {"__inline__"sv, Keyword::Type}, {"__near__"sv, Keyword::Type},
-        {"__restrict"sv, Keyword::Type}, {"__restrict__"sv, Keyword::Type},
-        {"__typeof"sv, Keyword::TypeOperator}, {"__typeof__"sv, Keyword::TypeOperator},
-        {"__volatile__"sv, Keyword::Type}, {"asm"sv, Keyword::Attribute},
-        {"auto"sv, Keyword::Type}, {"break"sv, Keyword::Statement},
-        {"case"sv, Keyword::Statement}, {"char"sv, Keyword::Type},
-        {"const"sv, Keyword::Type}, {"continue"sv, Keyword::Statement},
-        {"default"sv, Keyword::Statement}, {"do"sv, Keyword::Statement},
-        {"double"sv, Keyword::Type}, {"else"sv, Keyword::Statement},
-        {"enum"sv, Keyword::Tag}, {"extern"sv, Keyword::Extern},
-        {"float"sv, Keyword::Type}, {"for"sv, Keyword::Statement},
-        {"goto"sv, Keyword::Statement}, {"if"sv, Keyword::Statement},
-        {"inline"sv, Keyword::Type}, {"int"sv, Keyword::Type},
-        {"long"sv, Keyword::Type}, {"register"sv, Keyword::Type},
-        {"restrict"sv, Keyword::Type}, {"return"sv, Keyword::Statement},
-        {"short"sv, Keyword::Type}, {"signed"sv, Keyword::Type},
-        {"sizeof"sv, Keyword::Statement}, {"static"sv, Keyword::Type},
-        {"struct"sv, Keyword::Tag}, {"switch"sv, Keyword::Statement},
-        {"typedef"sv, Keyword::Typedef}, {"typeof"sv, Keyword::TypeOperator},
-        {"union"sv, Keyword::Tag}, {"unsigned"sv, Keyword::Type},
-        {"void"sv, Keyword::Type}, {"volatile"sv, Keyword::Type},
+        {"_Alignas"sv, Keyword::Attribute},
+        {"_Atomic"sv, Keyword::Type},
+        {"_Bool"sv, Keyword::Type},
+        {"_Complex"sv, Keyword::Type},
+        {"_Noreturn"sv, Keyword::Type},
+        {"_Static_assert"sv, Keyword::Attribute},
+        {"_Thread_local"sv, Keyword::Type},
+        {"__asm"sv, Keyword::Attribute},
+        {"__asm__"sv, Keyword::Attribute},
+        {"__attribute"sv, Keyword::Attribute},
+        {"__attribute__"sv, Keyword::Attribute},
+        {"__cdecl__"sv, Keyword::Type},
+        {"__const__"sv, Keyword::Type},
+        {"__declspec"sv, Keyword::Attribute},
+        {"__extension__"sv, Keyword::Type},
+        {"__far__"sv, Keyword::Type},
+        {"__fastcall__"sv, Keyword::Type},
+        {"__inline"sv, Keyword::Type},
+        {"__inline__"sv, Keyword::Type},
+        {"__near__"sv, Keyword::Type},
+        {"__restrict"sv, Keyword::Type},
+        {"__restrict__"sv, Keyword::Type},
+        {"__typeof"sv, Keyword::TypeOperator},
+        {"__typeof__"sv, Keyword::TypeOperator},
+        {"__volatile__"sv, Keyword::Type},
+        {"asm"sv, Keyword::Attribute},
+        {"auto"sv, Keyword::Type},
+        {"break"sv, Keyword::Statement},
+        {"case"sv, Keyword::Statement},
+        {"char"sv, Keyword::Type},
+        {"const"sv, Keyword::Type},
+        {"continue"sv, Keyword::Statement},
+        {"default"sv, Keyword::Statement},
+        {"do"sv, Keyword::Statement},
+        {"double"sv, Keyword::Type},
+        {"else"sv, Keyword::Statement},
+        {"enum"sv, Keyword::Tag},
+        {"extern"sv, Keyword::Extern},
+        {"float"sv, Keyword::Type},
+        {"for"sv, Keyword::Statement},
+        {"goto"sv, Keyword::Statement},
+        {"if"sv, Keyword::Statement},
+        {"inline"sv, Keyword::Type},
+        {"int"sv, Keyword::Type},
+        {"long"sv, Keyword::Type},
+        {"register"sv, Keyword::Type},
+        {"restrict"sv, Keyword::Type},
+        {"return"sv, Keyword::Statement},
+        {"short"sv, Keyword::Type},
+        {"signed"sv, Keyword::Type},
+        {"sizeof"sv, Keyword::Statement},
+        {"static"sv, Keyword::Type},
+        {"struct"sv, Keyword::Tag},
+        {"switch"sv, Keyword::Statement},
+        {"typedef"sv, Keyword::Typedef},
+        {"typeof"sv, Keyword::TypeOperator},
+        {"union"sv, Keyword::Tag},
+        {"unsigned"sv, Keyword::Type},
+        {"void"sv, Keyword::Type},
+        {"volatile"sv, Keyword::Type},
         {"while"sv, Keyword::Statement},
     };
-    const auto found = std::lower_bound(std::begin(entries), std::end(entries), word,
-                                        [](const Entry &entry, std::string_view w) { return entry.word < w; });
-    return found != std::end(entries) && found->word == word ? found->keyword : Keyword::None;
+    static const KeywordTable table = [] {
+        std::vector<std::string_view> words;
+        for (const Entry &entry : entries)
+            words.push_back(entry.word);
+        return KeywordTable(words, KeywordTable::LetterCase::Sensitive);
+    }();
+    const int index = table.indexOf(word);
+    return index < 0 ? Keyword::None : entries[index].keyword;
 }
 
 class Parser
@@ -464,7 +529,7 @@ public:
     void run()
     {
         for (;;) {
-            const Token token = m_lexer.next();
+            const Token token = nextToken();
             switch (token.type) {
             case TokenType::End:
                 return;
@@ -491,6 +556,13 @@ public:
                     inBlock(token);
             }
         }
+    }
+
+    Token nextToken()
+    {
+        const bool inBody = m_state.uncountedDepth > 0
+                            || (!m_state.blocks.empty() && m_state.blocks.back().kind == BlockKind::Body);
+        return inBody ? m_lexer.nextBrace() : m_lexer.next();
     }
 
 private:
@@ -566,7 +638,8 @@ private:
     void inBlock(const Token &token)
     {
         Block &block = m_state.blocks.back();
-        const bool inAggregate = block.kind == BlockKind::Struct || block.kind == BlockKind::Union;
+        const bool inAggregate = m_state.uncountedDepth == 0
+                                 && (block.kind == BlockKind::Struct || block.kind == BlockKind::Union);
         if (isPunctuator(token, '{')) {
             if (!(inAggregate && openTagBody()))
                 open(BlockKind::Body);
@@ -580,7 +653,7 @@ private:
         }
         if (inAggregate) {
             followTag(token, token.type == TokenType::Name ? keywordOf(m_lexer.textOf(token)) : Keyword::None);
-        } else if (block.kind == BlockKind::Enum) {
+        } else if (m_state.uncountedDepth == 0 && block.kind == BlockKind::Enum) {
             enumeratorToken(block, token);
         }
     }

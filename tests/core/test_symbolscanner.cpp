@@ -177,6 +177,10 @@ void TestSymbolScanner::c_data()
         << QByteArray("void f(void)\n{\n  int x;\n  static int y;\n  struct s { int a; } z;\n  enum { LOCAL };\n"
                       "  { int nested; }\n  if (x) { y = 1; }\n}\nint after;\n")
         << QStringList{"Function f 1:6", "Variable after 10:5"};
+    QTest::newRow("braces hidden in a body")
+        << QByteArray("void f(void)\n{\n  puts(\"}\"); /* } */ // }\n  c = '}';\n#if A\n  if (x) {\n#else\n"
+                      "  if (y) {\n#endif\n  }\n}\nint after;\n")
+        << QStringList{"Function f 1:6", "Variable after 12:5"};
     QTest::newRow("defines")
         << QByteArray("#define WIDTH 32\n#  define MAX(a, b) ((a) > (b) ? (a) : (b))\n#define LONG \\\n   1 + \\\n   2\n"
                       "int x;\n")
@@ -291,7 +295,7 @@ void TestSymbolScanner::noLanguageNoSymbols()
 // #if cost as much as the stack.
 void TestSymbolScanner::hostileNestingStaysLinear()
 {
-    const int count = 100000;
+    const int count = 200000;
     const QByteArray text = QByteArray(count, '{') + "\n" + QByteArray("#if A\nint x;\n#else\n#endif\n").repeated(count)
                             + QByteArray(count, '}') + "\nint after;\n";
     QElapsedTimer timer;

@@ -24,6 +24,16 @@ char lowered(char c)
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
+bool equalsIgnoringCase(std::string_view text, std::string_view lower)
+{
+    if (text.size() != lower.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (lowered(text[i]) != lower[i])
+            return false;
+    return true;
+}
+
 // A name as written: "start", ".loop" or "@loop".
 struct Word
 {
@@ -101,26 +111,17 @@ private:
         return word;
     }
 
-    // Whether the word, prefix included, is lower (given in lower case) in any letter case.
+    // Whether the word, with its prefix, is the given lower-case word in any letter case.
     bool is(const Word &word, std::string_view lower) const
     {
-        if (std::size_t(word.end - word.start) != lower.size())
-            return false;
-        for (std::size_t i = 0; i < lower.size(); ++i)
-            if (lowered(m_text[word.start + int(i)]) != lower[i])
-                return false;
-        return true;
+        const std::string_view text(m_text + word.start, std::size_t(word.end - word.start));
+        return equalsIgnoringCase(text, lower);
     }
 
+    // Whether the word is the directive, with or without its '.'.
     bool isDirective(const Word &word, std::string_view lower) const
     {
-        const std::string_view bare = word.bare(m_text);
-        if (word.prefix == '@' || bare.size() != lower.size())
-            return false;
-        for (std::size_t i = 0; i < lower.size(); ++i)
-            if (lowered(bare[i]) != lower[i])
-                return false;
-        return true;
+        return word.prefix != '@' && equalsIgnoringCase(word.bare(m_text), lower);
     }
 
     int skipBlanks(int pos) const
@@ -156,7 +157,7 @@ private:
             return;
         const Word word = readWord(pos);
         if (m_block == Block::Enum) {
-            if (isDirective(word, "endenum") && word.prefix == '.')
+            if (word.prefix == '.' && isDirective(word, "endenum"))
                 m_block = Block::None;
             else if (!word.prefix)
                 add(SymbolKind::Enumerator, word);

@@ -168,7 +168,8 @@ private:
     {
         while (m_pos < m_size) {
             const char c = m_text[m_pos];
-            if ((c == '+' || c == '-') && std::string_view("eEpP").find(m_text[m_pos - 1]) != std::string_view::npos)
+            const bool afterExponent = std::string_view("eEpP").find(m_text[m_pos - 1]) != std::string_view::npos;
+            if ((c == '+' || c == '-') && afterExponent)
                 ++m_pos;
             else if (isNameChar(c) || c == '.')
                 ++m_pos;
@@ -524,7 +525,10 @@ Keyword keywordOf(std::string_view word)
 class Parser
 {
 public:
-    Parser(const QByteArray &text, SymbolCollector &collector) : m_lexer(text, collector), m_collector(collector) {}
+    Parser(const QByteArray &text, SymbolCollector &collector)
+        : m_lexer(text, collector), m_collector(collector)
+    {
+    }
 
     void run()
     {

@@ -132,6 +132,8 @@ private:
             addressing.ca65Syntax = withOperand(mnemonic, ca65Operand(form.mode));
             instruction.forms << addressing;
         }
+        std::sort(instruction.forms.begin(), instruction.forms.end(),
+                  [](const AddressingForm &a, const AddressingForm &b) { return a.mode < b.mode; });
         m_instructions << instruction;
     }
 
@@ -281,16 +283,18 @@ private:
         addImplied("plx", 0xFA, 4, "Pull X from the stack", "N Z");
 
         const QString taken = QStringLiteral("+2 cycles when the branch is taken");
+        const QString change = QStringLiteral("%1 bit %2 of a zero-page byte");
+        const QString branch = QStringLiteral("Branch if bit %1 of a zero-page byte is %2");
         for (int bit = 0; bit < 8; ++bit) {
             const QString digit = QString::number(bit);
-            add(QStringLiteral("rmb") + digit, QStringLiteral("Clear bit %1 of a zero-page byte").arg(bit), "",
+            add(QStringLiteral("rmb") + digit, change.arg(QStringLiteral("Clear"), digit), "",
                 {{M::ZeroPage, 0x07 + bit * 0x10, 7}});
-            add(QStringLiteral("smb") + digit, QStringLiteral("Set bit %1 of a zero-page byte").arg(bit), "",
+            add(QStringLiteral("smb") + digit, change.arg(QStringLiteral("Set"), digit), "",
                 {{M::ZeroPage, 0x87 + bit * 0x10, 7}});
-            add(QStringLiteral("bbr") + digit, QStringLiteral("Branch if bit %1 of a zero-page byte is clear").arg(bit),
-                "", {{M::ZeroPageRelative, 0x0F + bit * 0x10, 6}}, taken);
-            add(QStringLiteral("bbs") + digit, QStringLiteral("Branch if bit %1 of a zero-page byte is set").arg(bit),
-                "", {{M::ZeroPageRelative, 0x8F + bit * 0x10, 6}}, taken);
+            add(QStringLiteral("bbr") + digit, branch.arg(digit, QStringLiteral("clear")), "",
+                {{M::ZeroPageRelative, 0x0F + bit * 0x10, 6}}, taken);
+            add(QStringLiteral("bbs") + digit, branch.arg(digit, QStringLiteral("set")), "",
+                {{M::ZeroPageRelative, 0x8F + bit * 0x10, 6}}, taken);
         }
     }
 

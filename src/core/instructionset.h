@@ -4,7 +4,7 @@
 #include <QStringView>
 #include <QVector>
 
-// How an instruction finds its operand. The names follow the HuC6280's own documentation.
+// How an instruction finds its operand, from the simplest.
 enum class AddressingMode {
     Implied,            // rts
     Accumulator,        // asl a
@@ -48,7 +48,7 @@ struct Instruction
     QString flags;      // the flags it sets or clears, in the order N V T B D I Z C: "N V Z C".
                         // T, which every instruction but SET clears, is named only by SET
     QString timingNote; // when it takes more cycles than its forms say; empty if never
-    QVector<AddressingForm> forms;
+    QVector<AddressingForm> forms; // in the order of AddressingMode
 };
 
 // The instruction with this mnemonic, in any letter case; nullptr if there is none.

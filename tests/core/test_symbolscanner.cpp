@@ -185,6 +185,9 @@ void TestSymbolScanner::c_data()
         << QByteArray("#define WIDTH 32\n#  define MAX(a, b) ((a) > (b) ? (a) : (b))\n#define LONG \\\n   1 + \\\n   2\n"
                       "int x;\n")
         << QStringList{"Define WIDTH 1:9", "Define MAX 2:11", "Define LONG 3:9", "Variable x 6:5"};
+    QTest::newRow("in document order, with a #define inside a definition")
+        << QByteArray("int f(void)\n#define INSIDE 1\n{\n}\n")
+        << QStringList{"Function f 1:5", "Define INSIDE 2:9"};
     QTest::newRow("tags, enumerators, typedefs")
         << QByteArray("struct point { int x, y; };\nunion u { int i; char c; } value;\n"
                       "enum color { RED, GREEN = (1 << 2), BLUE = f(1, 2), };\n"

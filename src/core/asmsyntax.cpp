@@ -1,5 +1,7 @@
 #include "core/asmsyntax.h"
 
+#include "core/keywordtable.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -57,32 +59,33 @@ constexpr std::array directiveList{
     "rsset"sv, "rs"sv, "page"sv, "vram"sv, "pal"sv, "defchr"sv, "defpal"sv, "defspr"sv,
     "incchr"sv, "incpal"sv, "incbat"sv, "incspr"sv, "inctile"sv, "incmap"sv, "mml"sv};
 
-// A keyword list sorted once, looked up without regard to letter case.
+// A keyword list, sorted for the lists it gives, looked up without regard to letter case.
 class Keywords
 {
 public:
     template <std::size_t N>
-    explicit Keywords(const std::array<std::string_view, N> &words) : m_words(words.begin(), words.end())
+    explicit Keywords(const std::array<std::string_view, N> &words)
+        : m_table(sorted(words), KeywordTable::LetterCase::Insensitive)
     {
-        std::sort(m_words.begin(), m_words.end());
-        m_longest = std::max_element(m_words.begin(), m_words.end(), [](auto a, auto b) {
-                        return a.size() < b.size();
-                    })->size();
     }
+
+    const std::vector<std::string_view> &words() const { return m_table.words(); }
 
     bool contains(const char *word, int length) const
     {
-        if (length <= 0 || std::size_t(length) > m_longest)
-            return false;
-        char lower[32];
-        for (int i = 0; i < length; ++i)
-            lower[i] = word[i] >= 'A' && word[i] <= 'Z' ? char(word[i] - 'A' + 'a') : word[i];
-        return std::binary_search(m_words.begin(), m_words.end(), std::string_view(lower, length));
+        return length > 0 && m_table.indexOf(std::string_view(word, std::size_t(length))) >= 0;
     }
 
 private:
-    std::vector<std::string_view> m_words;
-    std::size_t m_longest = 0;
+    template <std::size_t N>
+    static std::vector<std::string_view> sorted(const std::array<std::string_view, N> &words)
+    {
+        std::vector<std::string_view> list(words.begin(), words.end());
+        std::sort(list.begin(), list.end());
+        return list;
+    }
+
+    KeywordTable m_table;
 };
 
 const Keywords &mnemonics()
@@ -237,4 +240,24 @@ void styleAssembly(const char *text, int length, unsigned char *styles)
             styles[next++] = AsmStyle::Default;
         lineStart = next;
     }
+}
+
+bool isAsmMnemonic(std::string_view word)
+{
+    return mnemonics().contains(word.data(), int(word.size()));
+}
+
+bool isAsmDirective(std::string_view word)
+{
+    return directives().contains(word.data(), int(word.size()));
+}
+
+const std::vector<std::string_view> &asmMnemonics()
+{
+    return mnemonics().words();
+}
+
+const std::vector<std::string_view> &asmDirectives()
+{
+    return directives().words();
 }

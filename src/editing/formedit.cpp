@@ -1,5 +1,6 @@
 #include "editing/formedit.h"
 
+#include "editing/diskchangebar.h"
 #include "editing/findbar.h"
 #include "editing/gotolinebar.h"
 #include "editing/highlighting.h"
@@ -59,8 +60,16 @@ TFormEdit::TFormEdit(TForm1 *owner)
     setUpTextControl();
     m_findBar = new FindBar(RichEdit1, this);
     m_goToLineBar = new GoToLineBar(RichEdit1, this);
+    m_diskChangeBar = new DiskChangeBar(this);
+    ui->ClientLayout->addWidget(m_diskChangeBar);
     ui->ClientLayout->addWidget(m_findBar);
     ui->ClientLayout->addWidget(m_goToLineBar);
+    connect(m_diskChangeBar, &DiskChangeBar::reloadClicked, this, [this] { runGuarded([this] { reload(); }); });
+    connect(m_diskChangeBar, &DiskChangeBar::ignoreClicked, this, [this] {
+        // The document as it is now is the user's choice: saving it asks no more.
+        m_diskIdentity = fileIdentity(Caption());
+        m_diskChangeBar->hide();
+    });
 
     QMdiArea *area = owner->mdiArea();
     QMdiSubWindow *window = area->addSubWindow(this);
@@ -143,18 +152,63 @@ void TFormEdit::load(const QString &fileName)
     setCaption(fileName);
     setTextBytes(bytes);
     m_untitled = false;
+    m_diskIdentity = fileIdentity(fileName);
+    m_diskChangeBar->hide();
 }
 
 void TFormEdit::writeTo(const QString &fileName)
 {
     writeWholeFile(fileName, textBytes());
     RichEdit1->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
+    m_diskIdentity = fileIdentity(fileName);
+    m_diskChangeBar->hide();
+}
+
+bool TFormEdit::mayOverwrite()
+{
+    const FileIdentity now = fileIdentity(Caption());
+    // A deleted file is simply written again.
+    if (!now.exists || now == m_diskIdentity)
+        return true;
+    return confirm(QStringLiteral("%1 was changed on disk since it was opened or saved. Overwrite it?").arg(Caption()),
+                   QStringLiteral("&Overwrite"));
+}
+
+void TFormEdit::checkDisk()
+{
+    if (m_untitled)
+        return;
+    const FileIdentity now = fileIdentity(Caption());
+    if (now == m_diskIdentity)
+        m_diskChangeBar->hide();
+    else if (now.exists)
+        m_diskChangeBar->showChanged();
+    else
+        m_diskChangeBar->showDeleted();
+}
+
+bool TFormEdit::reload()
+{
+    if (hasRealChanges()
+        && !confirm(QStringLiteral("Discard your changes to %1 and load it again from disk?").arg(Caption()),
+                    QStringLiteral("&Reload"))) {
+        return false;
+    }
+    int line = 0, index = 0;
+    RichEdit1->getCursorPosition(&line, &index);
+    load(Caption());
+    line = std::min(line, std::max(RichEdit1->lines() - 1, 0));
+    RichEdit1->setCursorPosition(line, 0);
+    RichEdit1->ensureLineVisible(line);
+    return true;
 }
 
 bool TFormEdit::save()
 {
     if (m_untitled)
         return saveAs();
+    if (!mayOverwrite())
+        return false;
     writeTo(Caption());
     setModified(false);
     return true;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/fileidentity.h"
 #include "core/sourcelanguage.h"
 
 #include <QWidget>
 #include <memory>
 
+class DiskChangeBar;
 class FindBar;
 class GoToLineBar;
 class LineNumberMargin;
@@ -45,6 +47,14 @@ public:
     bool save();
     // Asks for a name in the main window's save dialog, probes it, writes, takes it as caption.
     bool saveAs();
+    // Shows or hides the bar that says the file changed or was deleted on disk since it was
+    // loaded or saved. Looks at the disk only when asked: no polling.
+    void checkDisk();
+    // Loads the file again, keeping the caret's line; a document with real changes asks first.
+    // False when the user kept the document.
+    bool reload();
+    DiskChangeBar *diskChangeBar() const { return m_diskChangeBar; }
+
     // Whether the window may go: a document with real changes asks "Save changes to ...?"
     // first. False on Cancel, a cancelled save dialog or a failed save.
     bool mayClose();
@@ -75,6 +85,9 @@ private:
     void setUpTextControl();
     // Writes the whole text to a file, byte for byte, replacing it atomically; the save point.
     void writeTo(const QString &fileName);
+    // False when the file changed on disk since it was loaded or saved and the user does not
+    // want it overwritten.
+    bool mayOverwrite();
 
     std::unique_ptr<Ui::TFormEdit> ui;
     TForm1 *m_owner;
@@ -85,4 +98,6 @@ private:
     LineNumberMargin *m_lineNumbers = nullptr;
     FindBar *m_findBar = nullptr;
     GoToLineBar *m_goToLineBar = nullptr;
+    DiskChangeBar *m_diskChangeBar = nullptr;
+    FileIdentity m_diskIdentity; // of the file as it was loaded or saved
 };

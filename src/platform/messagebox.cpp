@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 MessageBoxHook &hook()
@@ -17,7 +18,30 @@ SaveQuestionHook &questionHook()
     static SaveQuestionHook current;
     return current;
 }
+
+ConfirmHook &confirmHook()
+{
+    static ConfirmHook current;
+    return current;
+}
 } // namespace
+
+void setConfirmHook(ConfirmHook hook)
+{
+    confirmHook() = std::move(hook);
+}
+
+bool confirm(const QString &question, const QString &goOnButton)
+{
+    if (confirmHook())
+        return confirmHook()(question);
+    QMessageBox box(QMessageBox::Warning, applicationTitle(), question, QMessageBox::Cancel,
+                    QApplication::activeWindow());
+    QPushButton *goOn = box.addButton(goOnButton, QMessageBox::AcceptRole);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == goOn;
+}
 
 void setMessageBoxHook(MessageBoxHook newHook)
 {

@@ -26,6 +26,12 @@ SaveAnswer askSaveChanges(const QString &caption);
 // The question asked at Quit when the tool commands changed since they were loaded or saved.
 SaveAnswer askSaveToolCommands(const QString &settingsFile);
 
+// A question with one button that goes on and a Cancel button; true for the first.
+bool confirm(const QString &question, const QString &goOnButton);
+// While a hook is set, confirm takes its answer from the hook, given the question.
+using ConfirmHook = std::function<bool(const QString &question)>;
+void setConfirmHook(ConfirmHook hook);
+
 // While a hook is set, the questions take their answer from the hook, given what they are
 // about: the document's caption, or the settings file.
 using SaveQuestionHook = std::function<SaveAnswer(const QString &caption)>;

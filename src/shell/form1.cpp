@@ -206,6 +206,22 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void TForm1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Back from another program, which may have changed the files.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        checkFilesOnDisk();
+}
+
+void TForm1::checkFilesOnDisk()
+{
+    for (QMdiSubWindow *window : mdiArea()->subWindowList()) {
+        if (auto *editor = qobject_cast<TFormEdit *>(window->widget()))
+            editor->checkDisk();
+    }
+}
+
 void TForm1::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);

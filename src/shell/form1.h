@@ -48,6 +48,8 @@ public:
     // when it cannot be read, leaving an empty "New File" window unless told not to.
     enum class KeepOnFailure { Yes, No };
     TFormEdit *openFile(const QString &fileName, KeepOnFailure keep = KeepOnFailure::Yes);
+    // Each editor window looks whether its file changed on disk since it was loaded or saved.
+    void checkFilesOnDisk();
     // Opens each file; one that cannot be read is reported and the others still open.
     void openFiles(const QStringList &fileNames);
 
@@ -109,6 +111,7 @@ private:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;

@@ -64,12 +64,16 @@ void TForm1::Save1Click(QObject *)
         return;
     editor->save();
     UpdateModifiedIndicator();
+    // Another window on the same file now shows a file changed on disk.
+    checkFilesOnDisk();
 }
 
 void TForm1::SaveAs1Click(QObject *)
 {
-    if (TFormEdit *editor = activeEditor())
+    if (TFormEdit *editor = activeEditor()) {
         editor->saveAs();
+        checkFilesOnDisk();
+    }
 }
 
 void TForm1::Close1Click(QObject *)

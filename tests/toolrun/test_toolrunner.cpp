@@ -1,3 +1,6 @@
+// Running one tool: its exit status, its output as it comes, its folder and process group, the
+// Running window for a long run and its Stop, and the windows kept open meanwhile.
+#include "support/fixtures.h"
 #include "toolrun/runningdialog.h"
 #include "toolrun/toolrunner.h"
 
@@ -13,11 +16,6 @@
 #include <functional>
 
 namespace {
-QString fixture(const QString &name)
-{
-    return QDir(qEnvironmentVariable("OSTREL_TEST_FIXTURES")).filePath(name);
-}
-
 // A process that no longer runs: gone, or a zombie that nobody has reaped yet.
 bool processGone(qint64 pid)
 {

@@ -34,6 +34,7 @@ private slots:
     void stylesTakeThePalettesColours_data();
     void stylesTakeThePalettesColours();
     void lineNumberMarginGrowsWithTheLineCount();
+    void currentLineAndBracesAreMarked_data();
     void currentLineAndBracesAreMarked();
     void enterKeepsTheIndentation_data();
     void enterKeepsTheIndentation();
@@ -53,6 +54,27 @@ long send(QsciScintilla *text, unsigned int message, unsigned long wParam = 0, l
     return text->SendScintilla(message, wParam, lParam);
 }
 
+// Whether the character at a position is shown with the colour somewhere in its cell, as the
+// text control paints it now.
+bool paintedWith(QsciScintilla *text, long position, const QColor &colour)
+{
+    const QImage shown = text->viewport()->grab().toImage();
+    const auto at = [text](unsigned int message, long where) {
+        return int(send(text, message, 0, where));
+    };
+    const int left = at(QsciScintilla::SCI_POINTXFROMPOSITION, position);
+    const int right = at(QsciScintilla::SCI_POINTXFROMPOSITION, position + 1);
+    const int top = at(QsciScintilla::SCI_POINTYFROMPOSITION, position);
+    const int bottom = top + int(send(text, QsciScintilla::SCI_TEXTHEIGHT, 0));
+    // Inside the cell: a neighbour's background may reach its edge where cells fall between pixels.
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left + 1; x < right - 1; ++x) {
+            if (shown.pixel(x, y) == colour.rgb())
+                return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 QPalette TestHighlighting::darkPalette()
@@ -341,15 +363,39 @@ void TestHighlighting::lineNumberMarginGrowsWithTheLineCount()
     QCOMPARE(text->marginWidth(0), few);
 }
 
+void TestHighlighting::currentLineAndBracesAreMarked_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("bracesMarked");
+    QTest::newRow("untitled") << "New File" << false;
+    QTest::newRow("c") << "a.c" << true;
+    QTest::newRow("asm") << "a.s" << false;
+}
+
 void TestHighlighting::currentLineAndBracesAreMarked()
 {
-    for (const QString &caption : {QStringLiteral("New File"), QStringLiteral("a.c"), QStringLiteral("a.s")}) {
-        auto *editor = editorWith(caption, "x");
-        QsciScintilla *text = editor->RichEdit1;
-        QVERIFY(send(text, QsciScintilla::SCI_GETCARETLINEVISIBLE));
-        const long paper = send(text, QsciScintilla::SCI_STYLEGETBACK, QsciScintilla::STYLE_DEFAULT);
-        QVERIFY(send(text, QsciScintilla::SCI_GETCARETLINEBACK) != paper);
+    QFETCH(QString, caption);
+    QFETCH(bool, bracesMarked);
+    auto *editor = editorWith(caption, "f(x)");
+    QsciScintilla *text = editor->RichEdit1;
+    QVERIFY(send(text, QsciScintilla::SCI_GETCARETLINEVISIBLE));
+    const long paper = send(text, QsciScintilla::SCI_STYLEGETBACK, QsciScintilla::STYLE_DEFAULT);
+    QVERIFY(send(text, QsciScintilla::SCI_GETCARETLINEBACK) != paper);
+
+    // The caret after ")": in C both braces of the pair are painted on the matched-brace colour,
+    // which the text between them is not; elsewhere no brace is.
+    send(text, QsciScintilla::SCI_GOTOPOS, 4);
+    const QColor matched = highlightColoursFor(text->palette()).braceMatch;
+    if (bracesMarked) {
+        QTRY_VERIFY(paintedWith(text, 1, matched) && paintedWith(text, 3, matched));
+    } else {
+        // Painted once, so that the control has seen the caret where it is now.
+        text->viewport()->grab();
+        QTest::qWait(50);
+        QVERIFY(!paintedWith(text, 1, matched));
+        QVERIFY(!paintedWith(text, 3, matched));
     }
+    QVERIFY(!paintedWith(text, 2, matched));
 }
 
 void TestHighlighting::enterKeepsTheIndentation_data()

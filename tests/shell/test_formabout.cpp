@@ -1,13 +1,11 @@
 // The About box, and modal windows keeping the main window's shortcuts away.
+#include "support/mainwindow.h"
+#include "support/modalanswer.h"
+#include "support/pictures.h"
 #include "editing/formedit.h"
-#include "modalanswer.h"
-#include "pictures.h"
 #include "prefs/formoption.h"
-#include "shell/form1.h"
 #include "shell/formabout.h"
 
-#include <QAction>
-#include <QLabel>
 #include <QPushButton>
 #include <Qsci/qsciscintilla.h>
 #include <QtTest>
@@ -21,21 +19,15 @@ QPushButton *closeButton()
 }
 } // namespace
 
-class TestAbout : public QObject
+class TestFormAbout : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> m_main;
+    std::unique_ptr<MainWindowFixture> m_main;
     TFormEdit *m_editor = nullptr;
 
-    QAction *action(const char *name) const { return m_main->findChild<QAction *>(name); }
-    void openAbout() { action("About1")->trigger(); }
-
-    void activateMainWindow()
-    {
-        m_main->activateWindow();
-        QVERIFY(QTest::qWaitFor([&] { return m_main->isActiveWindow(); }));
-    }
+    QAction *action(const char *name) const { return m_main->action(name); }
+    void openAbout() { m_main->trigger("About1"); }
 
 private slots:
     void initTestCase()
@@ -47,13 +39,13 @@ private slots:
 
     void init()
     {
-        m_main = std::make_unique<TForm1>();
-        m_editor = new TFormEdit(m_main.get());
-        FormOption = new TFormOption(m_main->commands(), m_main.get());
-        FormAbout = new TFormAbout(m_main.get());
-        m_main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
-        activateMainWindow();
+        m_main = std::make_unique<MainWindowFixture>();
+        TForm1 *window = m_main->window();
+        m_editor = new TFormEdit(window);
+        FormOption = new TFormOption(window->commands(), window);
+        FormAbout = new TFormAbout(window);
+        QVERIFY(m_main->show());
+        QVERIFY(m_main->activate());
     }
 
     void cleanup()
@@ -173,7 +165,7 @@ private slots:
             modal->move(400, 90);
             QTest::mouseClick(closeButton(), Qt::LeftButton);
         }));
-        activateMainWindow();
+        QVERIFY(m_main->activate());
         QVERIFY(answerModal([&] { openAbout(); }, [](QWidget *modal) {
             QCOMPARE(modal->pos(), QPoint(400, 90));
             QTest::mouseClick(closeButton(), Qt::LeftButton);
@@ -211,25 +203,25 @@ private slots:
         QSignalSpy about(action("About1"), &QAction::triggered);
         QSignalSpy preferences(action("Preferences1"), &QAction::triggered);
         QVERIFY(answerModal([&] { action(qPrintable(opener))->trigger(); }, [&](QWidget *modal) {
-            for (QWindow *window : {modal->windowHandle(), m_main->windowHandle()}) {
+            for (QWindow *window : {modal->windowHandle(), m_main->window()->windowHandle()}) {
                 QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
                 QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
             }
             QTest::qWait(20);
             QVERIFY(modal->isVisible());
-            QVERIFY(m_main->isVisible());
+            QVERIFY(m_main->window()->isVisible());
             modal->close();
         }));
         QCOMPARE(quit.count(), 0);
         QCOMPARE(about.count() + preferences.count(), 1); // the opening itself
         // Once the window is gone the same key reaches the menu again.
-        activateMainWindow();
-        QTest::keyClick(m_main->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(m_main->activate());
+        QTest::keyClick(m_main->window()->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(quit.count(), 1);
-        QVERIFY(!m_main->isVisible());
+        QVERIFY(!m_main->window()->isVisible());
     }
 };
 
-QTEST_MAIN(TestAbout)
-#include "test_about.moc"
+QTEST_MAIN(TestFormAbout)
+#include "test_formabout.moc"

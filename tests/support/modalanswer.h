@@ -15,11 +15,12 @@ inline bool answerModal(const std::function<void()> &open, const std::function<v
     bool shown = false;
     bool closedByAnswer = false;
     QTimer timer;
-    timer.setSingleShot(true);
+    // Looked for until it shows: `open` may turn the event loop a few times before it opens it.
     QObject::connect(&timer, &QTimer::timeout, [&] {
         const QPointer<QWidget> modal = QApplication::activeModalWidget();
         if (!modal)
             return;
+        timer.stop();
         shown = true;
         // A window manager gives the new window the keyboard; the offscreen platform leaves that
         // to whoever shows it.
@@ -28,10 +29,14 @@ inline bool answerModal(const std::function<void()> &open, const std::function<v
             answer(modal);
         // Some answers take effect a moment later (a mnemonic animates its button's click).
         closedByAnswer = QTest::qWaitFor([&] { return !modal || !modal->isVisible(); }, 2000);
-        if (!closedByAnswer)
+        if (!closedByAnswer && modal) {
             modal->close();
+            // One that refuses to close is hidden: that too ends its event loop.
+            if (modal && modal->isVisible())
+                modal->hide();
+        }
     });
-    timer.start(0);
+    timer.start(10);
     open();
     return shown && closedByAnswer;
 }

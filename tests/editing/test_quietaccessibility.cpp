@@ -1,8 +1,7 @@
 // The text control's accessibility reports: sent while an assistive technology listens, and
 // not paid for while none does.
+#include "support/mainwindow.h"
 #include "editing/formedit.h"
-#include "platform/messagebox.h"
-#include "shell/form1.h"
 
 #include <QAccessible>
 #include <QSignalSpy>
@@ -20,7 +19,7 @@ bool reportsTextChanges(QsciScintilla *text)
 
 } // namespace
 
-class AccessibilityTest : public QObject
+class TestQuietAccessibility : public QObject
 {
     Q_OBJECT
 
@@ -33,34 +32,32 @@ private slots:
     void fullReportsWhileAssistiveTechnologyIsActive();
 
 private:
-    std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<MainWindowFixture> m_main;
     QsciScintilla *m_text = nullptr;
 };
 
-void AccessibilityTest::initTestCase()
+void TestQuietAccessibility::initTestCase()
 {
     QVERIFY2(!QAccessible::isActive(), "these tests start with no assistive technology");
 }
 
-void AccessibilityTest::init()
+void TestQuietAccessibility::init()
 {
-    // Closing a window with typed text asks; these tests let it go.
-    setSaveQuestionHook([](const QString &) { return SaveAnswer::Discard; });
-    m_window = std::make_unique<TForm1>();
-    m_window->show();
-    m_text = (new TFormEdit(m_window.get()))->RichEdit1;
+    // Closing a window with typed text asks; the fixture lets it go.
+    m_main = std::make_unique<MainWindowFixture>();
+    m_main->window()->show();
+    m_text = (new TFormEdit(m_main->window()))->RichEdit1;
     // Two bytes, one character: offsets are counted in characters.
     m_text->setText(QStringLiteral("é\nline two\n"));
 }
 
-void AccessibilityTest::cleanup()
+void TestQuietAccessibility::cleanup()
 {
     QAccessible::setActive(false);
-    m_window.reset();
-    setSaveQuestionHook({});
+    m_main.reset();
 }
 
-void AccessibilityTest::quietWhileNobodyListens()
+void TestQuietAccessibility::quietWhileNobodyListens()
 {
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(m_text);
     QVERIFY(accessible);
@@ -77,7 +74,7 @@ void AccessibilityTest::quietWhileNobodyListens()
     QCOMPARE(m_text->text(), QStringLiteral("é\naline two\nc"));
 }
 
-void AccessibilityTest::changesAreStillSignalledOncePerTurn()
+void TestQuietAccessibility::changesAreStillSignalledOncePerTurn()
 {
     QSignalSpy changes(m_text, &QsciScintilla::textChanged);
     QSignalSpy lineCounts(m_text, &QsciScintilla::linesChanged);
@@ -104,7 +101,7 @@ void AccessibilityTest::changesAreStillSignalledOncePerTurn()
     QCOMPARE(linesWhenSignalled, 3);
 }
 
-void AccessibilityTest::fullReportsWhileAssistiveTechnologyIsActive()
+void TestQuietAccessibility::fullReportsWhileAssistiveTechnologyIsActive()
 {
     QAccessible::setActive(true);
     QVERIFY(reportsTextChanges(m_text));
@@ -127,5 +124,5 @@ void AccessibilityTest::fullReportsWhileAssistiveTechnologyIsActive()
     QCOMPARE(m_text->text(), QStringLiteral("é\nline two\n"));
 }
 
-QTEST_MAIN(AccessibilityTest)
-#include "test_accessibility.moc"
+QTEST_MAIN(TestQuietAccessibility)
+#include "test_quietaccessibility.moc"

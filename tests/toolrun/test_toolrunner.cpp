@@ -1,3 +1,6 @@
+// Running one tool: its exit status, its output as it comes, its folder and process group, the
+// Running window for a long run and its Stop, and the windows kept open meanwhile.
+#include "support/fixtures.h"
 #include "toolrun/runningdialog.h"
 #include "toolrun/toolrunner.h"
 
@@ -13,11 +16,6 @@
 #include <functional>
 
 namespace {
-QString fixture(const QString &name)
-{
-    return QDir(qEnvironmentVariable("OSTREL_TEST_FIXTURES")).filePath(name);
-}
-
 // A process that no longer runs: gone, or a zombie that nobody has reaped yet.
 bool processGone(qint64 pid)
 {
@@ -62,6 +60,26 @@ RunningDialog *runningDialog()
 {
     return qobject_cast<RunningDialog *>(QApplication::activeModalWidget());
 }
+
+// Kills the processes named in a file after a while. Should a run wrongly wait for children
+// that a tool leaves behind, it ends then, and the test fails instead of hanging until CTest's
+// timeout.
+class KillAfter
+{
+public:
+    KillAfter(const QString &pidFile, int milliseconds)
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [pidFile] {
+            for (qint64 pid : pidsIn(pidFile))
+                ::kill(static_cast<pid_t>(pid), SIGKILL);
+        });
+        m_timer.start(milliseconds);
+    }
+
+private:
+    QTimer m_timer;
+};
 } // namespace
 
 class TestToolRunner : public QObject
@@ -262,6 +280,7 @@ void TestToolRunner::runEndsWhenTheToolEndsThoughAChildKeepsTheOutput()
 {
     QTemporaryDir folder;
     const QString pidFile = folder.filePath(QStringLiteral("child"));
+    const KillAfter guard(pidFile, 10000);
     const ToolResult result = runFixture(QStringLiteral("leave_child.sh"), {pidFile});
     m_leftovers = pidsIn(pidFile);
     QVERIFY(result.succeeded());
@@ -332,6 +351,7 @@ void TestToolRunner::stopEndsTheToolAndItsChildren()
         dialog->stopButton()->click();
         return true;
     });
+    const KillAfter guard(pidFile, 20000);
     const ToolResult result = runFixture(QStringLiteral("spawn_child.sh"), {pidFile, mode});
     QCOMPARE(result.outcome, ToolResult::Outcome::Stopped);
     QCOMPARE(result.signal, 0);

@@ -1,6 +1,6 @@
 // The program's pictures: every resource the forms use is there, drawn on
 // its own canvas size, sharp at twice that size, and greyed when disabled.
-#include "pictures.h"
+#include "support/pictures.h"
 
 #include <QIcon>
 #include <QImage>

@@ -1,18 +1,21 @@
+// The compile and run commands through the main window: how a tool ended, the command line it
+// got and where it ran, the Output pane, and the diagnostics marked in and stepped through the
+// editors.
+#include "support/faketool.h"
+#include "support/files.h"
+#include "support/hostilenames.h"
+#include "support/mainwindow.h"
 #include "core/filenames.h"
 #include "toolrun/diagnosticmarks.h"
 #include "toolrun/outputpane.h"
 #include "toolrun/runningdialog.h"
 #include "toolrun/toolrunner.h"
 #include "editing/formedit.h"
-#include "platform/messagebox.h"
-#include "shell/form1.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -22,20 +25,7 @@
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
-namespace {
-QString fixture(const QString &name)
-{
-    return QDir(qEnvironmentVariable("OSTREL_TEST_FIXTURES")).filePath(name);
-}
-
-// The fake tool, typed as a user would, followed by the given flags.
-QString fakeTool(const QString &flags)
-{
-    return fixture(QStringLiteral("fake_tool.sh")) + u' ' + flags;
-}
-} // namespace
-
-class TestBuildCommands : public QObject
+class TestToolSession : public QObject
 {
     Q_OBJECT
 
@@ -62,82 +52,48 @@ private slots:
     void copyKeyInTheOutputPaneCopiesItsSelection();
 
 private:
-    QString status() const;
+    TForm1 *form() const { return m_main->window(); }
     TFormEdit *openFile(const QString &relativeName, const QByteArray &text = "int x;\n");
     TFormEdit *openUntitled();
-    QStringList toolLog() const; // the tool's working folder, then its arguments
-    void trigger(const char *actionName);
     QString folder() const { return QDir(m_dir->path()).canonicalPath(); }
-    OutputPane *pane() const { return m_form->findChild<OutputPane *>(); }
+    OutputPane *pane() const { return form()->findChild<OutputPane *>(); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TForm1> m_form;
-    QList<MessageBoxRequest> m_boxes;
+    std::unique_ptr<FakeTool> m_tool;
+    std::unique_ptr<MainWindowFixture> m_main;
 };
 
-void TestBuildCommands::init()
+void TestToolSession::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    qputenv("FAKE_TOOL_LOG", QFile::encodeName(m_dir->filePath(QStringLiteral("tool.log"))));
-    qunsetenv("FAKE_TOOL_OUTPUT");
-    qunsetenv("FAKE_TOOL_EXIT");
-    qunsetenv("FAKE_TOOL_SLEEP");
-    m_boxes.clear();
-    setMessageBoxHook([this](const MessageBoxRequest &request) { m_boxes << request; });
-    m_form = std::make_unique<TForm1>();
-    m_form->resize(800, 600);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_form->ShowStatus(QStringLiteral("before"));
+    m_tool = std::make_unique<FakeTool>(m_dir->filePath(QStringLiteral("tool.log")));
+    m_main = std::make_unique<MainWindowFixture>();
+    form()->resize(800, 600);
+    QVERIFY(m_main->show());
+    form()->ShowStatus(QStringLiteral("before"));
 }
 
-void TestBuildCommands::cleanup()
+void TestToolSession::cleanup()
 {
-    m_form.reset();
-    setMessageBoxHook({});
+    m_main.reset();
+    m_tool.reset();
     m_dir.reset();
 }
 
-QString TestBuildCommands::status() const
-{
-    return m_form->findChild<QLabel *>(QStringLiteral("Panel2"))->text();
-}
-
-TFormEdit *TestBuildCommands::openFile(const QString &relativeName, const QByteArray &text)
+TFormEdit *TestToolSession::openFile(const QString &relativeName, const QByteArray &text)
 {
     const QString path = m_dir->filePath(relativeName);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-        return nullptr;
-    file.close();
-    return m_form->openFile(path);
+    return writeFile(path, text) ? form()->openFile(path) : nullptr;
 }
 
-TFormEdit *TestBuildCommands::openUntitled()
+TFormEdit *TestToolSession::openUntitled()
 {
-    return new TFormEdit(m_form.get());
+    return new TFormEdit(form());
 }
 
-QStringList TestBuildCommands::toolLog() const
-{
-    QFile log(m_dir->filePath(QStringLiteral("tool.log")));
-    if (!log.open(QIODevice::ReadOnly))
-        return {};
-    QStringList entries = QString::fromUtf8(log.readAll()).split(QChar(0));
-    entries.removeLast(); // after the last NUL
-    return entries;
-}
-
-void TestBuildCommands::trigger(const char *actionName)
-{
-    auto *action = m_form->findChild<QAction *>(QLatin1String(actionName));
-    QVERIFY2(action, actionName);
-    action->trigger();
-}
-
-void TestBuildCommands::compileReportsHowTheToolEnded_data()
+void TestToolSession::compileReportsHowTheToolEnded_data()
 {
     QTest::addColumn<QString>("toolCommand");
     QTest::addColumn<QString>("exitCode");
@@ -146,7 +102,7 @@ void TestBuildCommands::compileReportsHowTheToolEnded_data()
     QTest::addColumn<QString>("reason");
     QTest::addColumn<bool>("ran");
 
-    const QString tool = fakeTool(QStringLiteral("-t pce"));
+    const QString tool = FakeTool::command(QStringLiteral("-t pce"));
     QTest::newRow("exit 0") << tool << "0" << false << "game.c" << QString() << true;
     QTest::newRow("exit 2") << tool << "2" << false << "game.c" << "exit code 2" << true;
     QTest::newRow("tool not found") << "/nonexistent/cl65 -t pce" << "0" << false << "game.c"
@@ -157,7 +113,7 @@ void TestBuildCommands::compileReportsHowTheToolEnded_data()
     QTest::newRow("blank tool command") << "   " << "0" << false << "game.c" << "no tool command set" << false;
 }
 
-void TestBuildCommands::compileReportsHowTheToolEnded()
+void TestToolSession::compileReportsHowTheToolEnded()
 {
     QFETCH(QString, toolCommand);
     QFETCH(QString, exitCode);
@@ -171,10 +127,10 @@ void TestBuildCommands::compileReportsHowTheToolEnded()
     const QString caption = editor->Caption();
     if (fileName.startsWith(QLatin1String("gone/")))
         QVERIFY(QDir(m_dir->filePath(QStringLiteral("gone"))).removeRecursively());
-    m_form->commands().CcPath = toolCommand;
-    qputenv("FAKE_TOOL_EXIT", exitCode.toLatin1());
+    form()->commands().CcPath = toolCommand;
+    m_tool->setExitCode(exitCode.toInt());
     if (pressStop)
-        qputenv("FAKE_TOOL_SLEEP", "30");
+        m_tool->setSleepSeconds(30);
     QTimer stopper;
     connect(&stopper, &QTimer::timeout, this, [&] {
         if (auto *dialog = qobject_cast<RunningDialog *>(QApplication::activeModalWidget())) {
@@ -185,28 +141,28 @@ void TestBuildCommands::compileReportsHowTheToolEnded()
     if (pressStop)
         stopper.start(50);
 
-    trigger("CompileC1");
+    m_main->trigger("CompileC1");
 
-    QCOMPARE(status(), reason.isEmpty() ? QStringLiteral("Compiled %1").arg(caption)
+    QCOMPARE(m_main->status(), reason.isEmpty() ? QStringLiteral("Compiled %1").arg(caption)
                                         : QStringLiteral("Compile failed: %1 (%2)").arg(caption, reason));
     if (ran) {
-        QCOMPARE(toolLog(), (QStringList{folder(), QStringLiteral("-t"), QStringLiteral("pce"), caption}));
+        QCOMPARE(m_tool->log(), (QStringList{folder(), QStringLiteral("-t"), QStringLiteral("pce"), caption}));
     } else {
-        QCOMPARE(toolLog(), QStringList());
+        QCOMPARE(m_tool->log(), QStringList());
     }
     if (reason == QLatin1String("no tool command set")) {
         QVERIFY(pane()->view()->toPlainText().contains(QStringLiteral("\"C compiler\"")));
     }
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_main->boxes.isEmpty());
 }
 
-void TestBuildCommands::compilingIsPaintedBeforeTheToolStarts()
+void TestToolSession::compilingIsPaintedBeforeTheToolStarts()
 {
     TFormEdit *editor = openFile(QStringLiteral("game.c"));
-    m_form->commands().CcPath = fakeTool(QString());
-    trigger("CompileC1"); // makes the runner
+    form()->commands().CcPath = FakeTool::command();
+    m_main->trigger("CompileC1"); // makes the runner
 
-    auto *panel = m_form->findChild<QLabel *>(QStringLiteral("Panel2"));
+    auto *panel = form()->findChild<QLabel *>(QStringLiteral("Panel2"));
     QStringList painted;
     class PaintRecorder : public QObject
     {
@@ -222,17 +178,17 @@ void TestBuildCommands::compilingIsPaintedBeforeTheToolStarts()
     } recorder(painted);
     panel->installEventFilter(&recorder);
     QStringList paintedWhenStarted;
-    auto *runner = m_form->findChild<ToolRunner *>();
+    auto *runner = form()->findChild<ToolRunner *>();
     QVERIFY(runner);
     connect(runner, &ToolRunner::started, this, [&] { paintedWhenStarted = painted; });
 
-    trigger("CompileC1");
+    m_main->trigger("CompileC1");
     panel->removeEventFilter(&recorder);
     QVERIFY(paintedWhenStarted.contains(QStringLiteral("Compiling %1 ...").arg(editor->Caption())));
-    QCOMPARE(status(), QStringLiteral("Compiled %1").arg(editor->Caption()));
+    QCOMPARE(m_main->status(), QStringLiteral("Compiled %1").arg(editor->Caption()));
 }
 
-void TestBuildCommands::smartCompileChoosesByExtension_data()
+void TestToolSession::smartCompileChoosesByExtension_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("tool");
@@ -252,79 +208,71 @@ void TestBuildCommands::smartCompileChoosesByExtension_data()
     QTest::newRow("untitled") << "" << "";
 }
 
-void TestBuildCommands::smartCompileChoosesByExtension()
+void TestToolSession::smartCompileChoosesByExtension()
 {
     QFETCH(QString, fileName);
     QFETCH(QString, tool);
     TFormEdit *editor = fileName.isEmpty() ? openUntitled() : openFile(fileName);
     QVERIFY(editor);
-    m_form->commands().CcPath = fakeTool(QStringLiteral("cc"));
-    m_form->commands().AsPath = fakeTool(QStringLiteral("as"));
+    form()->commands().CcPath = FakeTool::command(QStringLiteral("cc"));
+    form()->commands().AsPath = FakeTool::command(QStringLiteral("as"));
 
-    trigger("Smartcompile1");
+    m_main->trigger("Smartcompile1");
 
     if (tool.isEmpty()) {
-        QCOMPARE(m_boxes.size(), 1);
-        QCOMPARE(m_boxes[0].text, QStringLiteral("Can't determine file type"));
-        QCOMPARE(m_boxes[0].caption, QStringLiteral("Smart compiling aborted"));
-        QCOMPARE(m_boxes[0].icon, MessageIcon::Critical);
-        QCOMPARE(toolLog(), QStringList());
-        QCOMPARE(status(), QStringLiteral("before"));
+        QCOMPARE(m_main->boxes.size(), 1);
+        QCOMPARE(m_main->boxes[0].text, QStringLiteral("Can't determine file type"));
+        QCOMPARE(m_main->boxes[0].caption, QStringLiteral("Smart compiling aborted"));
+        QCOMPARE(m_main->boxes[0].icon, MessageIcon::Critical);
+        QCOMPARE(m_tool->log(), QStringList());
+        QCOMPARE(m_main->status(), QStringLiteral("before"));
         QVERIFY(!pane());
     } else {
-        QVERIFY(m_boxes.isEmpty());
-        QCOMPARE(toolLog(), (QStringList{folder(), tool, editor->Caption()}));
-        QCOMPARE(status(), QStringLiteral("Compiled %1").arg(editor->Caption()));
+        QVERIFY(m_main->boxes.isEmpty());
+        QCOMPARE(m_tool->log(), (QStringList{folder(), tool, editor->Caption()}));
+        QCOMPARE(m_main->status(), QStringLiteral("Compiled %1").arg(editor->Caption()));
     }
 }
 
-void TestBuildCommands::untitledDocumentCompilesInTheProgramsFolder()
+void TestToolSession::untitledDocumentCompilesInTheProgramsFolder()
 {
     openUntitled();
-    m_form->commands().AsPath = fakeTool(QString());
-    trigger("Compileasm1");
-    QCOMPARE(toolLog(), (QStringList{QDir::current().canonicalPath(), QStringLiteral("New File")}));
-    QCOMPARE(status(), QStringLiteral("Compiled New File"));
+    form()->commands().AsPath = FakeTool::command();
+    m_main->trigger("Compileasm1");
+    QCOMPARE(m_tool->log(), (QStringList{QDir::current().canonicalPath(), QStringLiteral("New File")}));
+    QCOMPARE(m_main->status(), QStringLiteral("Compiled New File"));
 }
 
-void TestBuildCommands::hostileFileNameReachesTheToolWhole_data()
+void TestToolSession::hostileFileNameReachesTheToolWhole_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("blank") << "a b.c";
-    QTest::newRow("semicolon") << "x;touch PWNED.c";
-    QTest::newRow("command substitution") << "$(touch PWNED).c";
-    QTest::newRow("backticks") << "`touch PWNED`.c";
-    QTest::newRow("single quote") << "it's.c";
-    QTest::newRow("double quote") << "q\"uote.c";
-    QTest::newRow("newline") << "two\nlines.c";
-    QTest::newRow("leading dash") << "-rf.c";
-    QTest::newRow("all at once") << "a b;touch PWNED;'$(touch PWNED)`touch PWNED`.c";
+    for (const HostileName &hostile : hostileFileNames())
+        QTest::newRow(hostile.tag) << hostile.name;
 }
 
 // Opened, typed into, saved, compiled and run: each tool gets the one name it is owed, and
 // nothing else starts.
-void TestBuildCommands::hostileFileNameReachesTheToolWhole()
+void TestToolSession::hostileFileNameReachesTheToolWhole()
 {
     QFETCH(QString, name);
     TFormEdit *editor = openFile(name, "int x;\n");
     QVERIFY(editor);
     QTest::keyClicks(editor->RichEdit1, QStringLiteral("/**/"));
-    trigger("Save1");
-    QFile saved(editor->Caption());
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), QByteArray("/**/int x;\n"));
+    m_main->trigger("Save1");
+    QCOMPARE(readFile(editor->Caption()), QByteArray("/**/int x;\n"));
 
-    m_form->commands().CcPath = fakeTool(QString());
-    trigger("Smartcompile1");
-    QCOMPARE(toolLog(), (QStringList{folder(), editor->Caption()}));
-    m_form->commands().EmuPath[0] = fakeTool(QString());
-    trigger("Runwithemu01");
-    QCOMPARE(toolLog(), (QStringList{folder(), RomImageName(editor->Caption())}));
+    form()->commands().CcPath = FakeTool::command();
+    form()->commands().AsPath = FakeTool::command();
+    m_main->trigger("Smartcompile1");
+    QCOMPARE(m_tool->log(), (QStringList{folder(), editor->Caption()}));
+    form()->commands().EmuPath[0] = FakeTool::command();
+    m_main->trigger("Runwithemu01");
+    QCOMPARE(m_tool->log(), (QStringList{folder(), RomImageName(editor->Caption())}));
     const QStringList markers = QDir(folder()).entryList({QStringLiteral("PWNED*")});
     QVERIFY2(markers.isEmpty(), qPrintable(markers.join(u' ')));
 }
 
-void TestBuildCommands::runWithEmulator_data()
+void TestToolSession::runWithEmulator_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("fileName");
@@ -345,7 +293,7 @@ void TestBuildCommands::runWithEmulator_data()
     QTest::newRow("no emulator set") << 4 << "shmup.c" << "0" << true << "shmup.pce" << "no tool command set";
 }
 
-void TestBuildCommands::runWithEmulator()
+void TestToolSession::runWithEmulator()
 {
     QFETCH(int, index);
     QFETCH(QString, fileName);
@@ -360,55 +308,55 @@ void TestBuildCommands::runWithEmulator()
                                                  : QFileInfo(editor->Caption()).canonicalPath();
     const QString image = fileName.isEmpty() ? romImage : m_dir->filePath(romImage);
     for (int i = 0; i < 5; ++i)
-        m_form->commands().EmuPath[size_t(i)] = i == index && !blank ? fakeTool(QStringLiteral("emu%1").arg(i)) : QString();
-    qputenv("FAKE_TOOL_EXIT", exitCode.toLatin1());
+        form()->commands().EmuPath[size_t(i)] = i == index && !blank ? FakeTool::command(QStringLiteral("emu%1").arg(i)) : QString();
+    m_tool->setExitCode(exitCode.toInt());
 
     static const char *const actions[] = {"Runwithemu01", "Runwithemu11", "Runwithemu21", "Runwithemu31",
                                           "Runwithemu41"};
-    trigger(actions[index]);
+    m_main->trigger(actions[index]);
 
     if (blank) {
-        QCOMPARE(toolLog(), QStringList());
+        QCOMPARE(m_tool->log(), QStringList());
         QVERIFY(pane()->view()->toPlainText().contains(QStringLiteral("\"Emu #%1\"").arg(index)));
     } else {
-        QCOMPARE(toolLog(), (QStringList{runFolder, QStringLiteral("emu%1").arg(index), image}));
+        QCOMPARE(m_tool->log(), (QStringList{runFolder, QStringLiteral("emu%1").arg(index), image}));
     }
-    QCOMPARE(status(), reason.isEmpty() ? QStringLiteral("before")
+    QCOMPARE(m_main->status(), reason.isEmpty() ? QStringLiteral("before")
                                         : QStringLiteral("Run failed: %1 (%2)").arg(image, reason));
 }
 
-void TestBuildCommands::withoutAnEditorNothingHappens()
+void TestToolSession::withoutAnEditorNothingHappens()
 {
-    m_form->commands().CcPath = fakeTool(QString());
-    m_form->commands().AsPath = fakeTool(QString());
+    form()->commands().CcPath = FakeTool::command();
+    form()->commands().AsPath = FakeTool::command();
     for (size_t i = 0; i < 5; ++i)
-        m_form->commands().EmuPath[i] = fakeTool(QString());
+        form()->commands().EmuPath[i] = FakeTool::command();
     for (const char *action : {"Smartcompile1", "Compileasm1", "CompileC1", "Runwithemu01", "Runwithemu11",
                                "Runwithemu21", "Runwithemu31", "Runwithemu41", "NextError1", "PreviousError1"})
-        trigger(action);
-    QCOMPARE(toolLog(), QStringList());
-    QCOMPARE(status(), QStringLiteral("before"));
-    QVERIFY(m_boxes.isEmpty());
+        m_main->trigger(action);
+    QCOMPARE(m_tool->log(), QStringList());
+    QCOMPARE(m_main->status(), QStringLiteral("before"));
+    QVERIFY(m_main->boxes.isEmpty());
     QVERIFY(!pane());
 }
 
-void TestBuildCommands::outputPaneShowsTheRun()
+void TestToolSession::outputPaneShowsTheRun()
 {
     TFormEdit *editor = openFile(QStringLiteral("game.c"));
     editor->RichEdit1->insert(QStringLiteral("unsaved "));
     editor->setModified(true);
-    m_form->commands().CcPath = fakeTool(QStringLiteral("-t pce"));
-    qputenv("FAKE_TOOL_OUTPUT", "game.c(1): Error: Undefined symbol: 'x'");
-    qputenv("FAKE_TOOL_EXIT", "1");
+    form()->commands().CcPath = FakeTool::command(QStringLiteral("-t pce"));
+    m_tool->setOutput("game.c(1): Error: Undefined symbol: 'x'");
+    m_tool->setExitCode(1);
 
-    trigger("CompileC1");
+    m_main->trigger("CompileC1");
 
     OutputPane *output = pane();
     QVERIFY(output);
     QVERIFY(output->isVisible());
-    QCOMPARE(m_form->dockWidgetArea(output), Qt::BottomDockWidgetArea);
+    QCOMPARE(form()->dockWidgetArea(output), Qt::BottomDockWidgetArea);
     const QStringList lines = output->view()->toPlainText().split(u'\n');
-    QCOMPARE(lines.value(0), QStringLiteral("Running: %1 '%2'").arg(m_form->commands().CcPath, editor->Caption()));
+    QCOMPARE(lines.value(0), QStringLiteral("Running: %1 '%2'").arg(form()->commands().CcPath, editor->Caption()));
     QCOMPARE(lines.value(1), QStringLiteral("In folder: %1").arg(folder()));
     QVERIFY(lines.value(2).contains(QStringLiteral("unsaved changes")));
     QCOMPARE(lines.value(3), QStringLiteral("game.c(1): Error: Undefined symbol: 'x'"));
@@ -421,23 +369,23 @@ void TestBuildCommands::outputPaneShowsTheRun()
     // Hidden by the user, the pane comes back with the next run.
     output->close();
     editor->save();
-    trigger("CompileC1");
+    m_main->trigger("CompileC1");
     QVERIFY(output->isVisible());
     QVERIFY(!output->view()->toPlainText().contains(QStringLiteral("unsaved changes")));
 }
 
-void TestBuildCommands::diagnosticsAreMarkedInTheirEditors()
+void TestToolSession::diagnosticsAreMarkedInTheirEditors()
 {
     QVERIFY(openFile(QStringLiteral("header.h"), "#define A 1\n"));
-    m_form->mdiArea()->currentSubWindow()->close();
+    form()->mdiArea()->currentSubWindow()->close();
     TFormEdit *main = openFile(QStringLiteral("main.c"), "one\ntwo\nthree\nfour\nfive\n");
     QsciScintilla *text = main->RichEdit1;
-    m_form->commands().CcPath = fakeTool(QString());
-    qputenv("FAKE_TOOL_OUTPUT", "main.c(2): Error: bad\n"
+    form()->commands().CcPath = FakeTool::command();
+    m_tool->setOutput("main.c(2): Error: bad\n"
                                 "main.c:4:1: warning: odd\n"
                                 ";error: header.h(1)\n;*** h ***");
-    qputenv("FAKE_TOOL_EXIT", "1");
-    trigger("CompileC1");
+    m_tool->setExitCode(1);
+    m_main->trigger("CompileC1");
 
     const int error = diagnosticMarker(Severity::Error);
     const int warning = diagnosticMarker(Severity::Warning);
@@ -463,35 +411,35 @@ void TestBuildCommands::diagnosticsAreMarkedInTheirEditors()
                                        QStringLiteral("5:%1:Warning: odd").arg(warning)}));
 
     // A file opened through a link gets its marks too.
-    trigger("NextError1");
-    trigger("NextError1");
-    trigger("NextError1");
-    TFormEdit *header = m_form->activeEditor();
+    m_main->trigger("NextError1");
+    m_main->trigger("NextError1");
+    m_main->trigger("NextError1");
+    TFormEdit *header = form()->activeEditor();
     QCOMPARE(QFileInfo(header->Caption()).fileName(), QStringLiteral("header.h"));
     QCOMPARE(marks(header->RichEdit1), QStringList{QStringLiteral("1:%1:Error: h").arg(error)});
 
     // The next run replaces them all.
-    qputenv("FAKE_TOOL_OUTPUT", "main.c(1): Warning: new");
-    qputenv("FAKE_TOOL_EXIT", "0");
-    m_form->mdiArea()->setActiveSubWindow(main->subWindow());
-    trigger("CompileC1");
+    m_tool->setOutput("main.c(1): Warning: new");
+    m_tool->setExitCode(0);
+    form()->mdiArea()->setActiveSubWindow(main->subWindow());
+    m_main->trigger("CompileC1");
     QCOMPARE(marks(text), QStringList{QStringLiteral("1:%1:Warning: new").arg(warning)});
     QCOMPARE(marks(header->RichEdit1), QStringList());
 }
 
-void TestBuildCommands::errorLinksOpenTheFileAtTheLine()
+void TestToolSession::errorLinksOpenTheFileAtTheLine()
 {
     // main.c is open, header.h is not.
     QVERIFY(openFile(QStringLiteral("header.h"), "#define A 1\n#define B 2\n"));
-    m_form->mdiArea()->currentSubWindow()->close();
+    form()->mdiArea()->currentSubWindow()->close();
     TFormEdit *main = openFile(QStringLiteral("main.c"), "int main()\n{\n\treturn x;\n}\n");
-    m_form->commands().CcPath = fakeTool(QString());
-    qputenv("FAKE_TOOL_OUTPUT", "main.c:3:9: error: 'x' undeclared\n"
+    form()->commands().CcPath = FakeTool::command();
+    m_tool->setOutput("main.c:3:9: error: 'x' undeclared\n"
                                 "header.h(2): Warning: redefined\n"
                                 "main.c(4): Error: done");
-    qputenv("FAKE_TOOL_EXIT", "1");
-    trigger("CompileC1");
-    const int windows = int(m_form->mdiArea()->subWindowList().size());
+    m_tool->setExitCode(1);
+    m_main->trigger("CompileC1");
+    const int windows = int(form()->mdiArea()->subWindowList().size());
     QCOMPARE(windows, 1);
 
     const auto caretOf = [](TFormEdit *editor) {
@@ -500,50 +448,50 @@ void TestBuildCommands::errorLinksOpenTheFileAtTheLine()
         return QPoint(index, line);
     };
 
-    trigger("NextError1");
-    QCOMPARE(m_form->activeEditor(), main);
+    m_main->trigger("NextError1");
+    QCOMPARE(form()->activeEditor(), main);
     QCOMPARE(caretOf(main), QPoint(8, 2));
 
-    trigger("NextError1");
-    TFormEdit *header = m_form->activeEditor();
+    m_main->trigger("NextError1");
+    TFormEdit *header = form()->activeEditor();
     QVERIFY(header != main);
     QCOMPARE(header->Caption(), m_dir->filePath(QStringLiteral("header.h")));
     QVERIFY(!header->Untitled());
     QCOMPARE(header->RichEdit1->text(), QStringLiteral("#define A 1\n#define B 2\n"));
     QCOMPARE(caretOf(header), QPoint(0, 1));
-    QCOMPARE(m_form->mdiArea()->subWindowList().size(), windows + 1);
+    QCOMPARE(form()->mdiArea()->subWindowList().size(), windows + 1);
 
-    trigger("PreviousError1");
-    QCOMPARE(m_form->activeEditor(), main);
-    trigger("NextError1");
-    QCOMPARE(m_form->activeEditor(), header);
-    QCOMPARE(m_form->mdiArea()->subWindowList().size(), windows + 1);
-    trigger("NextError1");
-    QCOMPARE(m_form->activeEditor(), main);
+    m_main->trigger("PreviousError1");
+    QCOMPARE(form()->activeEditor(), main);
+    m_main->trigger("NextError1");
+    QCOMPARE(form()->activeEditor(), header);
+    QCOMPARE(form()->mdiArea()->subWindowList().size(), windows + 1);
+    m_main->trigger("NextError1");
+    QCOMPARE(form()->activeEditor(), main);
     QCOMPARE(caretOf(main), QPoint(0, 3));
 }
 
-void TestBuildCommands::errorLinkToAMissingFileOpensNoWindow()
+void TestToolSession::errorLinkToAMissingFileOpensNoWindow()
 {
     openFile(QStringLiteral("main.c"));
-    m_form->commands().CcPath = fakeTool(QString());
-    qputenv("FAKE_TOOL_OUTPUT", "missing.c(3): Error: x");
-    trigger("CompileC1");
-    trigger("NextError1");
-    QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(m_boxes[0].text,
+    form()->commands().CcPath = FakeTool::command();
+    m_tool->setOutput("missing.c(3): Error: x");
+    m_main->trigger("CompileC1");
+    m_main->trigger("NextError1");
+    QCOMPARE(m_main->boxes.size(), 1);
+    QCOMPARE(m_main->boxes[0].text,
              QStringLiteral("Impossible d'ouvrir le fichier %1.").arg(m_dir->filePath(QStringLiteral("missing.c"))));
-    QCOMPARE(m_form->mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(form()->mdiArea()->subWindowList().size(), 1);
 }
 
-void TestBuildCommands::f8FromTheEditorStepsToTheNextError()
+void TestToolSession::f8FromTheEditorStepsToTheNextError()
 {
     TFormEdit *editor = openFile(QStringLiteral("main.c"), "a\nb\nc\n");
-    m_form->commands().CcPath = fakeTool(QString());
-    qputenv("FAKE_TOOL_OUTPUT", "main.c(2): Error: x\nmain.c(3): Error: y");
-    trigger("CompileC1");
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    form()->commands().CcPath = FakeTool::command();
+    m_tool->setOutput("main.c(2): Error: x\nmain.c(3): Error: y");
+    m_main->trigger("CompileC1");
+    form()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form()));
     editor->RichEdit1->setFocus();
 
     int line = -1, index = -1;
@@ -558,13 +506,13 @@ void TestBuildCommands::f8FromTheEditorStepsToTheNextError()
     QCOMPARE(line, 1);
 }
 
-void TestBuildCommands::copyKeyInTheOutputPaneCopiesItsSelection()
+void TestToolSession::copyKeyInTheOutputPaneCopiesItsSelection()
 {
     TFormEdit *editor = openFile(QStringLiteral("main.c"), "int editor_text;\n");
-    m_form->commands().CcPath = fakeTool(QString());
-    qputenv("FAKE_TOOL_OUTPUT", "main.c(1): Error: pane text");
-    qputenv("FAKE_TOOL_EXIT", "1");
-    trigger("CompileC1");
+    form()->commands().CcPath = FakeTool::command();
+    m_tool->setOutput("main.c(1): Error: pane text");
+    m_tool->setExitCode(1);
+    m_main->trigger("CompileC1");
     editor->RichEdit1->selectAll();
     QPlainTextEdit *output = pane()->view();
     output->moveCursor(QTextCursor::Start);
@@ -581,5 +529,5 @@ void TestBuildCommands::copyKeyInTheOutputPaneCopiesItsSelection()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("int editor_text;\n"));
 }
 
-QTEST_MAIN(TestBuildCommands)
-#include "test_buildcommands.moc"
+QTEST_MAIN(TestToolSession)
+#include "test_toolsession.moc"

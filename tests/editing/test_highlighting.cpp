@@ -1,27 +1,23 @@
-// Highlighting in the editor window: the language by the caption's extension, the token kinds
+// Highlighting in the editor window: the lexer by the caption's extension, the token kinds
 // of C and HuC6280 assembly, the font and colours of every style, line numbers, indentation.
 #include "editing/asmlexer.h"
 #include "core/asmsyntax.h"
 #include "editing/clexer.h"
 #include "editing/formedit.h"
 #include "editing/highlightcolours.h"
-#include "core/sourcelanguage.h"
 #include "editing/textfont.h"
-#include "platform/messagebox.h"
-#include "shell/form1.h"
 
-#include "contrast.h"
+#include "support/contrast.h"
+#include "support/mainwindow.h"
 
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
 
-class HighlightingTest : public QObject
+class TestHighlighting : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void languageOfFile_data();
-    void languageOfFile();
     void coloursAreReadable_data();
     void coloursAreReadable();
 
@@ -38,6 +34,7 @@ private slots:
     void stylesTakeThePalettesColours_data();
     void stylesTakeThePalettesColours();
     void lineNumberMarginGrowsWithTheLineCount();
+    void currentLineAndBracesAreMarked_data();
     void currentLineAndBracesAreMarked();
     void enterKeepsTheIndentation_data();
     void enterKeepsTheIndentation();
@@ -46,7 +43,9 @@ private:
     TFormEdit *editorWith(const QString &caption, const QByteArray &text);
     static QPalette darkPalette();
 
-    std::unique_ptr<TForm1> m_window;
+    TForm1 *window() const { return m_main->window(); }
+
+    std::unique_ptr<MainWindowFixture> m_main;
 };
 
 namespace {
@@ -54,35 +53,31 @@ long send(QsciScintilla *text, unsigned int message, unsigned long wParam = 0, l
 {
     return text->SendScintilla(message, wParam, lParam);
 }
+
+// Whether the character at a position is shown with the colour somewhere in its cell, as the
+// text control paints it now.
+bool paintedWith(QsciScintilla *text, long position, const QColor &colour)
+{
+    const QImage shown = text->viewport()->grab().toImage();
+    const auto at = [text](unsigned int message, long where) {
+        return int(send(text, message, 0, where));
+    };
+    const int left = at(QsciScintilla::SCI_POINTXFROMPOSITION, position);
+    const int right = at(QsciScintilla::SCI_POINTXFROMPOSITION, position + 1);
+    const int top = at(QsciScintilla::SCI_POINTYFROMPOSITION, position);
+    const int bottom = top + int(send(text, QsciScintilla::SCI_TEXTHEIGHT, 0));
+    // Inside the cell: a neighbour's background may reach its edge where cells fall between pixels.
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left + 1; x < right - 1; ++x) {
+            if (shown.pixel(x, y) == colour.rgb())
+                return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
-void HighlightingTest::languageOfFile_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("language");
-    const int none = int(SourceLanguage::None), c = int(SourceLanguage::C),
-              assembly = int(SourceLanguage::HuC6280Assembly);
-    QTest::newRow("c") << "/home/u/game.c" << c;
-    QTest::newRow("header") << "game.h" << c;
-    QTest::newRow("upper-case C") << "GAME.C" << c;
-    QTest::newRow("s") << "crt0.s" << assembly;
-    QTest::newRow("asm") << "C:\\pce\\main.ASM" << assembly;
-    QTest::newRow("inc") << "pce.inc" << assembly;
-    QTest::newRow("untitled") << "New File" << none;
-    QTest::newRow("text") << "notes.txt" << none;
-    QTest::newRow("c++") << "x.cpp" << none;
-    QTest::newRow("dot in a folder name") << "/src.c/readme" << none;
-    QTest::newRow("ends in a dot") << "game." << none;
-}
-
-void HighlightingTest::languageOfFile()
-{
-    QFETCH(QString, name);
-    QFETCH(int, language);
-    QCOMPARE(int(::languageOfFile(name)), language);
-}
-
-QPalette HighlightingTest::darkPalette()
+QPalette TestHighlighting::darkPalette()
 {
     QPalette palette;
     palette.setColor(QPalette::Base, QColor(0x23, 0x26, 0x29));
@@ -92,7 +87,7 @@ QPalette HighlightingTest::darkPalette()
     return palette;
 }
 
-void HighlightingTest::coloursAreReadable_data()
+void TestHighlighting::coloursAreReadable_data()
 {
     QTest::addColumn<QPalette>("palette");
     QPalette light;
@@ -110,7 +105,7 @@ void HighlightingTest::coloursAreReadable_data()
     QTest::newRow("black") << black;
 }
 
-void HighlightingTest::coloursAreReadable()
+void TestHighlighting::coloursAreReadable()
 {
     QFETCH(QPalette, palette);
     const HighlightColours colours = highlightColoursFor(palette);
@@ -127,31 +122,29 @@ void HighlightingTest::coloursAreReadable()
     QVERIFY(contrast(colours.text, colours.currentLine) >= 7);
 }
 
-void HighlightingTest::init()
+void TestHighlighting::init()
 {
-    setSaveQuestionHook([](const QString &) { return SaveAnswer::Discard; });
-    m_window = std::make_unique<TForm1>();
-    m_window->show();
+    m_main = std::make_unique<MainWindowFixture>();
+    QVERIFY(m_main->show());
 }
 
-void HighlightingTest::cleanup()
+void TestHighlighting::cleanup()
 {
-    m_window.reset();
-    setSaveQuestionHook({});
+    m_main.reset();
 }
 
-TFormEdit *HighlightingTest::editorWith(const QString &caption, const QByteArray &text)
+TFormEdit *TestHighlighting::editorWith(const QString &caption, const QByteArray &text)
 {
-    auto *editor = new TFormEdit(m_window.get());
+    auto *editor = new TFormEdit(window());
     editor->setCaption(caption);
     editor->setTextBytes(text);
     send(editor->RichEdit1, QsciScintilla::SCI_COLOURISE, 0, -1);
     return editor;
 }
 
-void HighlightingTest::lexerFollowsTheCaption()
+void TestHighlighting::lexerFollowsTheCaption()
 {
-    auto *editor = new TFormEdit(m_window.get());
+    auto *editor = new TFormEdit(window());
     QsciScintilla *text = editor->RichEdit1;
     QCOMPARE(text->lexer(), nullptr);
     editor->setCaption(QStringLiteral("/tmp/a.c"));
@@ -169,7 +162,7 @@ void HighlightingTest::lexerFollowsTheCaption()
     QCOMPARE(text->findChildren<QsciLexer *>().size(), 1);
 }
 
-void HighlightingTest::openingChoosesTheLexerByExtension()
+void TestHighlighting::openingChoosesTheLexerByExtension()
 {
     QTemporaryDir dir;
     const QString fileName = dir.filePath(QStringLiteral("main.s"));
@@ -177,13 +170,13 @@ void HighlightingTest::openingChoosesTheLexerByExtension()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("\tlda #1\n");
     file.close();
-    TFormEdit *editor = m_window->openFile(fileName);
+    TFormEdit *editor = window()->openFile(fileName);
     QVERIFY(qobject_cast<HuC6280Lexer *>(editor->RichEdit1->lexer()));
     QCOMPARE(editor->textBytes(), QByteArray("\tlda #1\n"));
     QVERIFY(!editor->hasRealChanges());
 }
 
-void HighlightingTest::cTokens_data()
+void TestHighlighting::cTokens_data()
 {
     QTest::addColumn<QByteArray>("source");
     QTest::addColumn<QByteArray>("token");
@@ -215,7 +208,7 @@ void HighlightingTest::cTokens_data()
                                        << int(QsciLexerCPP::Keyword) + inactive;
 }
 
-void HighlightingTest::cTokens()
+void TestHighlighting::cTokens()
 {
     QFETCH(QByteArray, source);
     QFETCH(QByteArray, token);
@@ -229,7 +222,7 @@ void HighlightingTest::cTokens()
         QCOMPARE(int(send(editor->RichEdit1, QsciScintilla::SCI_GETSTYLEAT, i)), style);
 }
 
-void HighlightingTest::assemblyTokens_data()
+void TestHighlighting::assemblyTokens_data()
 {
     QTest::addColumn<QByteArray>("source");
     QTest::addColumn<QByteArray>("token");
@@ -280,7 +273,7 @@ void HighlightingTest::assemblyTokens_data()
         QTest::newRow(row.name) << QByteArray(row.source) << QByteArray(row.token) << row.style;
 }
 
-void HighlightingTest::assemblyTokens()
+void TestHighlighting::assemblyTokens()
 {
     QFETCH(QByteArray, source);
     QFETCH(QByteArray, token);
@@ -292,7 +285,7 @@ void HighlightingTest::assemblyTokens()
         QCOMPARE(int(send(editor->RichEdit1, QsciScintilla::SCI_GETSTYLEAT, i)), style);
 }
 
-void HighlightingTest::stylesKeepTheEditorFont_data()
+void TestHighlighting::stylesKeepTheEditorFont_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QList<int>>("styles");
@@ -303,7 +296,7 @@ void HighlightingTest::stylesKeepTheEditorFont_data()
                                                 AsmStyle::Label, AsmStyle::Number};
 }
 
-void HighlightingTest::stylesKeepTheEditorFont()
+void TestHighlighting::stylesKeepTheEditorFont()
 {
     QFETCH(QString, caption);
     QFETCH(QList<int>, styles);
@@ -324,7 +317,7 @@ void HighlightingTest::stylesKeepTheEditorFont()
     QCOMPARE(editor->RichEdit1->font(), editorFont());
 }
 
-void HighlightingTest::stylesTakeThePalettesColours_data()
+void TestHighlighting::stylesTakeThePalettesColours_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("keywordStyle");
@@ -332,11 +325,11 @@ void HighlightingTest::stylesTakeThePalettesColours_data()
     QTest::newRow("asm") << "a.s" << int(AsmStyle::Instruction);
 }
 
-void HighlightingTest::stylesTakeThePalettesColours()
+void TestHighlighting::stylesTakeThePalettesColours()
 {
     QFETCH(QString, caption);
     QFETCH(int, keywordStyle);
-    auto *editor = new TFormEdit(m_window.get());
+    auto *editor = new TFormEdit(window());
     editor->RichEdit1->setPalette(darkPalette());
     editor->setCaption(caption);
     const HighlightColours colours = highlightColoursFor(darkPalette());
@@ -351,7 +344,7 @@ void HighlightingTest::stylesTakeThePalettesColours()
     QCOMPARE(colour(QsciScintilla::SCI_STYLEGETFORE, keywordStyle), colours.keyword);
 }
 
-void HighlightingTest::lineNumberMarginGrowsWithTheLineCount()
+void TestHighlighting::lineNumberMarginGrowsWithTheLineCount()
 {
     auto *editor = editorWith(QStringLiteral("a.c"), "int x;\n");
     QsciScintilla *text = editor->RichEdit1;
@@ -370,18 +363,42 @@ void HighlightingTest::lineNumberMarginGrowsWithTheLineCount()
     QCOMPARE(text->marginWidth(0), few);
 }
 
-void HighlightingTest::currentLineAndBracesAreMarked()
+void TestHighlighting::currentLineAndBracesAreMarked_data()
 {
-    for (const QString &caption : {QStringLiteral("New File"), QStringLiteral("a.c"), QStringLiteral("a.s")}) {
-        auto *editor = editorWith(caption, "x");
-        QsciScintilla *text = editor->RichEdit1;
-        QVERIFY(send(text, QsciScintilla::SCI_GETCARETLINEVISIBLE));
-        const long paper = send(text, QsciScintilla::SCI_STYLEGETBACK, QsciScintilla::STYLE_DEFAULT);
-        QVERIFY(send(text, QsciScintilla::SCI_GETCARETLINEBACK) != paper);
-    }
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("bracesMarked");
+    QTest::newRow("untitled") << "New File" << false;
+    QTest::newRow("c") << "a.c" << true;
+    QTest::newRow("asm") << "a.s" << false;
 }
 
-void HighlightingTest::enterKeepsTheIndentation_data()
+void TestHighlighting::currentLineAndBracesAreMarked()
+{
+    QFETCH(QString, caption);
+    QFETCH(bool, bracesMarked);
+    auto *editor = editorWith(caption, "f(x)");
+    QsciScintilla *text = editor->RichEdit1;
+    QVERIFY(send(text, QsciScintilla::SCI_GETCARETLINEVISIBLE));
+    const long paper = send(text, QsciScintilla::SCI_STYLEGETBACK, QsciScintilla::STYLE_DEFAULT);
+    QVERIFY(send(text, QsciScintilla::SCI_GETCARETLINEBACK) != paper);
+
+    // The caret after ")": in C both braces of the pair are painted on the matched-brace colour,
+    // which the text between them is not; elsewhere no brace is.
+    send(text, QsciScintilla::SCI_GOTOPOS, 4);
+    const QColor matched = highlightColoursFor(text->palette()).braceMatch;
+    if (bracesMarked) {
+        QTRY_VERIFY(paintedWith(text, 1, matched) && paintedWith(text, 3, matched));
+    } else {
+        // Painted once, so that the control has seen the caret where it is now.
+        text->viewport()->grab();
+        QTest::qWait(50);
+        QVERIFY(!paintedWith(text, 1, matched));
+        QVERIFY(!paintedWith(text, 3, matched));
+    }
+    QVERIFY(!paintedWith(text, 2, matched));
+}
+
+void TestHighlighting::enterKeepsTheIndentation_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QByteArray>("before");
@@ -393,7 +410,7 @@ void HighlightingTest::enterKeepsTheIndentation_data()
     QTest::newRow("crlf") << "a.c" << QByteArray("\tx;\r\n") << QByteArray("\tx;\r\n\t\r\n");
 }
 
-void HighlightingTest::enterKeepsTheIndentation()
+void TestHighlighting::enterKeepsTheIndentation()
 {
     QFETCH(QString, caption);
     QFETCH(QByteArray, before);
@@ -407,5 +424,5 @@ void HighlightingTest::enterKeepsTheIndentation()
     QCOMPARE(editor->textBytes(), after);
 }
 
-QTEST_MAIN(HighlightingTest)
+QTEST_MAIN(TestHighlighting)
 #include "test_highlighting.moc"

@@ -1,15 +1,15 @@
 // The real file dialog (not the seam): it offers the name and the filter entry it was last
 // closed with, whatever form the dialog reports the chosen entry in.
-#include "modalanswer.h"
+#include "support/files.h"
+#include "support/modalanswer.h"
 #include "platform/filedialog.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
-class FileDialogTest : public QObject
+class TestFileDialog : public QObject
 {
     Q_OBJECT
 
@@ -24,7 +24,7 @@ const QString sourceFilter = QStringLiteral(
     "C files (*.c)|*.c|Assembler files (*.s, *.asm)|*.s;*.asm|All files (*.*)|*.*");
 }
 
-void FileDialogTest::filterIndexOfEitherForm_data()
+void TestFileDialog::filterIndexOfEitherForm_data()
 {
     QTest::addColumn<QString>("reported");
     QTest::addColumn<int>("index");
@@ -35,7 +35,7 @@ void FileDialogTest::filterIndexOfEitherForm_data()
     QTest::newRow("empty") << "" << 1;
 }
 
-void FileDialogTest::filterIndexOfEitherForm()
+void TestFileDialog::filterIndexOfEitherForm()
 {
     QFETCH(QString, reported);
     QFETCH(int, index);
@@ -44,14 +44,12 @@ void FileDialogTest::filterIndexOfEitherForm()
     QCOMPARE(dialog.filterIndexOf(reported), index);
 }
 
-void FileDialogTest::realDialogRemembersTheChosenFilter()
+void TestFileDialog::realDialogRemembersTheChosenFilter()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString chosen = folder.filePath(QStringLiteral("b.s"));
-    QFile file(chosen);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    QVERIFY(writeFile(chosen, QByteArray()));
 
     FileDialog dialog(FileDialog::Mode::Open);
     dialog.Filter = sourceFilter;
@@ -83,5 +81,5 @@ void FileDialogTest::realDialogRemembersTheChosenFilter()
     QCOMPARE(dialog.FileName, chosen);
 }
 
-QTEST_MAIN(FileDialogTest)
+QTEST_MAIN(TestFileDialog)
 #include "test_filedialog.moc"

@@ -1,7 +1,9 @@
+// The Output pane: a run headed and closed, its output decoded and shown as it comes, its
+// diagnostics as links, stepping through them, and floods of output.
+#include "support/contrast.h"
+#include "support/fixtures.h"
 #include "toolrun/outputpane.h"
 #include "toolrun/toolrunner.h"
-
-#include "contrast.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,11 +18,6 @@
 #include <functional>
 
 namespace {
-QString fixture(const QString &name)
-{
-    return QDir(qEnvironmentVariable("OSTREL_TEST_FIXTURES")).filePath(name);
-}
-
 ToolResult exited(int code, qint64 elapsedMs)
 {
     ToolResult result;

@@ -1,16 +1,12 @@
 // The options dialog: its life cycle, its layout, and its Browse buttons.
-#include "modalanswer.h"
-#include "pictures.h"
-#include "core/shellwords.h"
+#include "support/files.h"
+#include "support/mainwindow.h"
+#include "support/modalanswer.h"
+#include "support/pictures.h"
 #include "prefs/formoption.h"
 #include "core/settingsfile.h"
-#include "shell/form1.h"
 
-#include <QAction>
-#include <QFile>
-#include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -66,14 +62,14 @@ void click(QWidget *dialog, const char *buttonName)
 }
 } // namespace
 
-class TestOptions : public QObject
+class TestFormOption : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> m_main;
+    std::unique_ptr<MainWindowFixture> m_main;
 
-    QStringList commands() const { return commandsOf(m_main->commands()); }
-    void openPreferences() { m_main->findChild<QAction *>("Preferences1")->trigger(); }
+    QStringList commands() const { return commandsOf(m_main->window()->commands()); }
+    void openPreferences() { m_main->trigger("Preferences1"); }
 
 private slots:
     void initTestCase() { loadPictures(); }
@@ -81,16 +77,15 @@ private slots:
     void init()
     {
         QFile::remove(SettingsFileName());
-        m_main = std::make_unique<TForm1>();
-        setCommands(m_main->commands(), startCommands);
-        FormOption = new TFormOption(m_main->commands(), m_main.get());
-        m_main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        m_main = std::make_unique<MainWindowFixture>();
+        TForm1 *window = m_main->window();
+        setCommands(window->commands(), startCommands);
+        FormOption = new TFormOption(window->commands(), window);
+        QVERIFY(m_main->show());
     }
 
     void cleanup()
     {
-        setFileDialogHook({});
         m_main.reset();
         QVERIFY(!FormOption);
         QFile::remove(SettingsFileName());
@@ -172,7 +167,7 @@ private slots:
     {
         QCOMPARE(fieldTexts(), startCommands);
         // Made once: changing the commands afterwards does not reach the fields.
-        setCommands(m_main->commands(), QStringList(7, QStringLiteral("other")));
+        setCommands(m_main->window()->commands(), QStringList(7, QStringLiteral("other")));
         QVERIFY(answerModal([&] { openPreferences(); }, [](QWidget *modal) {
             QCOMPARE(fieldTexts(), startCommands);
             click(modal, "BitBtnCancel");
@@ -243,11 +238,8 @@ private slots:
     {
         ToolCommands onDisk;
         setCommands(onDisk, {"cc-on-disk", "as-on-disk", "e0", "e1", "e2", "e3", "e4"});
-        QFile file(SettingsFileName());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(formatSettings(onDisk));
-        file.close();
-        m_main->findChild<QAction *>("Loadoptions1")->trigger();
+        QVERIFY(writeFile(SettingsFileName(), formatSettings(onDisk)));
+        m_main->trigger("Loadoptions1");
         QCOMPARE(commands(), commandsOf(onDisk));
 
         // OK, even without a change, keeps what was loaded instead of writing old texts back.
@@ -267,14 +259,14 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(onDisk);
         file.close();
-        m_main->findChild<QAction *>("Loadoptions1")->trigger();
+        m_main->trigger("Loadoptions1");
         QVERIFY(answerModal([&] { openPreferences(); }, [](QWidget *modal) {
             QCOMPARE(field("EditEmu0")->text(), QString::fromLatin1("/opt/\xe9mu"));
             QCOMPARE(field("EditEmu1")->text(), QString::fromUtf8("/opt/\xc3\xa9mu"));
             QCOMPARE(field("EditCc")->text(), QString::fromLatin1("cc -D\xe9\xff"));
             click(modal, "BitBtnOk");
         }));
-        m_main->findChild<QAction *>("Saveoptions1")->trigger();
+        m_main->trigger("Saveoptions1");
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), onDisk);
     }
@@ -305,17 +297,11 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(QString, picked);
         QFETCH(QString, expected);
-        int asked = 0;
-        bool askedToOpen = false;
-        setFileDialogHook([&](const FileDialog &dialog) {
-            ++asked;
-            askedToOpen = dialog.mode() == FileDialog::Mode::Open;
-            return FileDialogAnswer{accepted, picked, 1};
-        });
+        m_main->answerDialogs(accepted, picked);
         QVERIFY(answerModal([&] { openPreferences(); }, [&](QWidget *modal) {
             click(modal, qPrintable(button));
-            QCOMPARE(asked, 1);
-            QVERIFY(askedToOpen);
+            QCOMPARE(m_main->dialogs.size(), 1);
+            QCOMPARE(m_main->dialogs[0].mode(), FileDialog::Mode::Open);
             QVERIFY(modal->isVisible());
             QStringList expectedFields = startCommands;
             expectedFields[fieldNames.indexOf(fieldName)] = expected;
@@ -346,95 +332,22 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, offered);
         QTemporaryDir folder;
-        QFile tool(folder.filePath("my tool"));
-        QVERIFY(tool.open(QIODevice::WriteOnly));
-        tool.close();
+        QVERIFY(writeFile(folder.filePath("my tool"), QByteArray()));
         if (command.contains("%1"))
             command = command.arg(folder.path());
         if (offered.contains("%1"))
             offered = offered.arg(folder.path());
         FormOption->OpenDialog1.FileName = QStringLiteral("/last/pick");
-        QString seen;
-        setFileDialogHook([&](const FileDialog &dialog) {
-            seen = dialog.FileName;
-            return FileDialogAnswer{};
-        });
         QVERIFY(answerModal([&] { openPreferences(); }, [&](QWidget *modal) {
             retype(field("EditCc"), command);
             click(modal, "BitBtn1");
             QCOMPARE(field("EditCc")->text(), command);
             click(modal, "BitBtnCancel");
         }));
-        QCOMPARE(seen, offered);
-    }
-
-    void quotedPathRunsAsOneWord_data()
-    {
-        QTest::addColumn<QString>("folderName");
-        QTest::addColumn<bool>("quoted");
-        QTest::newRow("plain") << "tools-1.2_x" << false;
-        QTest::newRow("accented letters") << "outils-été" << false;
-        QTest::newRow("blank") << "my tools" << true;
-        QTest::newRow("single quote") << "it's" << true;
-        QTest::newRow("double quote") << "say \"hi\"" << true;
-        QTest::newRow("command substitution") << "$(touch pwned)" << true;
-        QTest::newRow("backquote") << "`touch pwned`" << true;
-        QTest::newRow("semicolon") << "a;touch pwned" << true;
-        QTest::newRow("backslash") << "back\\slash" << true;
-        QTest::newRow("glob") << "star*" << true;
-        QTest::newRow("tilde first") << "~me" << true;
-        QTest::newRow("newline") << "two\nlines" << true;
-    }
-
-    void quotedPathRunsAsOneWord()
-    {
-        QFETCH(QString, folderName);
-        QFETCH(bool, quoted);
-        QTemporaryDir root;
-        QVERIFY(QDir(root.path()).mkdir(folderName));
-        const QString tool = root.path() + '/' + folderName + "/tool";
-        QFile script(tool);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nprintf 'ran %s' \"$1\"\n");
-        script.close();
-        QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
-
-        const QString word = quotedForShell(tool);
-        QCOMPARE(word != tool, quoted);
-        QCOMPARE(commandProgram(word + " -x"), tool);
-
-        QProcess shell;
-        shell.setWorkingDirectory(root.path());
-        shell.start("/bin/sh", {"-c", word + " arg"});
-        QVERIFY(shell.waitForFinished());
-        QCOMPARE(shell.readAllStandardOutput(), QByteArray("ran arg"));
-        QCOMPARE(shell.exitCode(), 0);
-        QVERIFY(!QFile::exists(root.filePath("pwned")));
-    }
-
-    void firstWordIsTheProgram_data()
-    {
-        QTest::addColumn<QString>("command");
-        QTest::addColumn<QString>("program");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("blanks") << "  \t " << "";
-        QTest::newRow("name and flags") << "cl65 -t pce" << "cl65";
-        QTest::newRow("leading blanks") << "  /usr/bin/cl65" << "/usr/bin/cl65";
-        QTest::newRow("single quotes") << "'/opt/my tools/cc' -O" << "/opt/my tools/cc";
-        QTest::newRow("double quotes") << "\"/opt/my tools/cc\" -O" << "/opt/my tools/cc";
-        QTest::newRow("escaped blank") << "/opt/my\\ tools/cc -O" << "/opt/my tools/cc";
-        QTest::newRow("escapes inside double quotes") << "\"a\\\"b\\\\c\\d\"" << "a\"b\\c\\d";
-        QTest::newRow("quote in single quotes") << "'/opt/it'\\''s/cc'" << "/opt/it's/cc";
-        QTest::newRow("quotes inside a word") << "pre'fix mid'dle x" << "prefix middle";
-    }
-
-    void firstWordIsTheProgram()
-    {
-        QFETCH(QString, command);
-        QFETCH(QString, program);
-        QCOMPARE(commandProgram(command), program);
+        QCOMPARE(m_main->dialogs.size(), 1);
+        QCOMPARE(m_main->dialogs[0].FileName, offered);
     }
 };
 
-QTEST_MAIN(TestOptions)
-#include "test_options.moc"
+QTEST_MAIN(TestFormOption)
+#include "test_formoption.moc"

@@ -1,6 +1,9 @@
 // The wrapper scripts that fit Debian's cc65 to "<tool> <file>": they build a
 // complete image beside the source, leave nothing else there, pass the tools'
 // messages through, and never report a failure as success.
+#include "support/files.h"
+#include "support/fixtures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -35,23 +38,6 @@ ToolRun runWrapper(const QString &wrapper, const QString &file, const QString &w
     return run;
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QString packagingFile(const QString &name)
-{
-    return QFINDTESTDATA("../packaging/" + name);
-}
-
 } // namespace
 
 class TestCc65Wrappers : public QObject
@@ -81,7 +67,7 @@ void TestCc65Wrappers::initTestCase()
 void TestCc65Wrappers::buildsBootableImageBesideTheSource_data()
 {
     QTest::addColumn<QString>("wrapper");
-    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("fixtureName");
     QTest::addColumn<QString>("sourceName");
     QTest::addColumn<QString>("imageName");
 
@@ -98,7 +84,7 @@ void TestCc65Wrappers::buildsBootableImageBesideTheSource_data()
 void TestCc65Wrappers::buildsBootableImageBesideTheSource()
 {
     QFETCH(QString, wrapper);
-    QFETCH(QString, fixture);
+    QFETCH(QString, fixtureName);
     QFETCH(QString, sourceName);
     QFETCH(QString, imageName);
 
@@ -106,7 +92,7 @@ void TestCc65Wrappers::buildsBootableImageBesideTheSource()
     QTemporaryDir project;
     QVERIFY(elsewhere.isValid() && project.isValid());
     const QString source = project.filePath(sourceName);
-    QVERIFY(QFile::copy(QFINDTESTDATA("fixtures/" + fixture), source));
+    QVERIFY(QFile::copy(fixture(fixtureName), source));
     // cl65 would overwrite and delete an assembler file named like the C file.
     const QString neighbour = project.filePath(QFileInfo(sourceName).completeBaseName() + ".s");
     const bool hasNeighbour = neighbour != source;

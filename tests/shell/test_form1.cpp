@@ -1,27 +1,24 @@
-// The main window: its command table, its status line, start-up and the reporting of failures.
-#include "core/filestore.h"
+// The main window: its command table, its status line, its keys, the files it is handed, and
+// the reporting of failures.
+#include "support/files.h"
+#include "support/mainwindow.h"
 #include "editing/formedit.h"
-#include "platform/messagebox.h"
 #include "core/settingsfile.h"
-#include "core/arguments.h"
-#include "shell/form1.h"
-#include "shell/startup.h"
 
-#include <QAction>
 #include <QDir>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
+#include <QUrl>
 #include <Qsci/qsciscintilla.h>
 
-class ShellTest : public QObject
+class TestForm1 : public QObject
 {
     Q_OBJECT
 
@@ -37,40 +34,34 @@ private slots:
     void menuShortcutsWorkWhileTyping();
     void failingCommandIsReportedAndProgramCarriesOn();
     void quitWithoutRealChangesClosesWithoutAsking();
-    void startUpShowsMainWindowWithOneEditor();
-    void startUpFailureIsShownAndEndsTheProgram();
-    void startUpOpensNamedFilesInsteadOfAnEmptyWindow();
-    void arguments_data();
-    void arguments();
+    void ctrlF6ActivatesTheNextWindow();
+    void openFilesReportsUnreadableAndOpensTheRest();
+    void droppedFilesOpen();
 
 private:
-    static void writeSettingsFile()
-    {
-        QFile file(SettingsFileName());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("pcecc=cc\r\n");
-    }
+    QString path(const QString &name) const { return m_dir->filePath(name); }
 
-    QList<MessageBoxRequest> m_boxes;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MainWindowFixture> m_main;
 };
 
-void ShellTest::init()
+void TestForm1::init()
 {
-    m_boxes.clear();
-    setMessageBoxHook([this](const MessageBoxRequest &request) { m_boxes << request; });
+    QFile::remove(SettingsFileName());
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_main = std::make_unique<MainWindowFixture>();
+}
+
+void TestForm1::cleanup()
+{
+    m_main.reset();
+    m_dir.reset();
     QFile::remove(SettingsFileName());
 }
 
-void ShellTest::cleanup()
+void TestForm1::menuBarHoldsTheSevenMenus()
 {
-    setMessageBoxHook({});
-    setReadFaultHook({});
-    QFile::remove(SettingsFileName());
-}
-
-void ShellTest::menuBarHoldsTheSevenMenus()
-{
-    TForm1 window;
+    TForm1 &window = *m_main->window();
     QStringList titles;
     for (QAction *menu : window.menuBar()->actions())
         titles << menu->menu()->objectName() + QLatin1Char('=') + menu->text();
@@ -78,11 +69,14 @@ void ShellTest::menuBarHoldsTheSevenMenus()
                                   "Option1=&Option", "Window1=&Window", "Help1=&Help"}));
     // Separators sit where the table puts them.
     QCOMPARE(window.findChild<QMenu *>(QStringLiteral("file1"))->actions().at(5)->objectName(), QStringLiteral("N1"));
+    const QList<QAction *> editItems = window.findChild<QMenu *>(QStringLiteral("edit1"))->actions();
+    QCOMPARE(editItems.size(), 8);
+    QVERIFY(editItems.at(4)->isSeparator());
     QCOMPARE(window.findChild<QMenu *>(QStringLiteral("Compile1"))->actions().at(1)->objectName(), QStringLiteral("N3"));
     QCOMPARE(window.findChild<QMenu *>(QStringLiteral("Option1"))->actions().at(1)->objectName(), QStringLiteral("N2"));
 }
 
-void ShellTest::commandTable_data()
+void TestForm1::commandTable_data()
 {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<int>("position");
@@ -95,6 +89,8 @@ void ShellTest::commandTable_data()
         {"file1", 4, "Close1", "&Close", ""}, {"file1", 6, "Quit1", "&Quit", "Ctrl+Q"},
         {"edit1", 0, "Cut1", "&Cut", "Ctrl+X"}, {"edit1", 1, "Copy1", "Copy", "Ctrl+C"},
         {"edit1", 2, "Paste1", "Paste", "Ctrl+V"}, {"edit1", 3, "Clear1", "Clear", ""},
+        {"edit1", 5, "Find1", "&Find...", "Ctrl+F"}, {"edit1", 6, "Replace1", "&Replace...", "Ctrl+H"},
+        {"edit1", 7, "Gotoline1", "&Go to line...", "Ctrl+G"},
         {"Compile1", 0, "Smartcompile1", "Smart compile", "F9"},
         {"Compile1", 2, "Compileasm1", "Compile asm", ""}, {"Compile1", 3, "CompileC1", "Compile C", ""},
         {"Run1", 0, "Runwithemu01", "Run with emu #&0", "Shift+F1"},
@@ -111,14 +107,14 @@ void ShellTest::commandTable_data()
         QTest::newRow(row.item) << row.menu << row.position << row.item << row.caption << row.shortcut;
 }
 
-void ShellTest::commandTable()
+void TestForm1::commandTable()
 {
     QFETCH(QString, menu);
     QFETCH(int, position);
     QFETCH(QString, item);
     QFETCH(QString, caption);
     QFETCH(QString, shortcut);
-    TForm1 window;
+    TForm1 &window = *m_main->window();
     QAction *action = window.findChild<QMenu *>(menu)->actions().value(position);
     QVERIFY(action);
     QCOMPARE(action->objectName(), item);
@@ -129,9 +125,9 @@ void ShellTest::commandTable()
     QVERIFY(!action->isCheckable());
 }
 
-void ShellTest::statusLineAtStart()
+void TestForm1::statusLineAtStart()
 {
-    TForm1 window;
+    TForm1 &window = *m_main->window();
     window.show();
     QCOMPARE(window.windowTitle(), QStringLiteral("Ostrel IDE"));
     QTRY_COMPARE(window.frameGeometry(), QRect(205, 136, 435, 300));
@@ -150,9 +146,9 @@ void ShellTest::statusLineAtStart()
     QVERIFY(panels[2]->width() > window.statusBar()->width() / 2);
 }
 
-void ShellTest::longStatusMessageDoesNotWidenTheWindow()
+void TestForm1::longStatusMessageDoesNotWidenTheWindow()
 {
-    TForm1 window;
+    TForm1 &window = *m_main->window();
     window.show();
     QTRY_COMPARE(window.frameGeometry().width(), 435);
     const int width = window.width();
@@ -162,7 +158,7 @@ void ShellTest::longStatusMessageDoesNotWidenTheWindow()
     QVERIFY(window.minimumSizeHint().width() < width);
 }
 
-void ShellTest::menuShortcutsWorkWhileTyping_data()
+void TestForm1::menuShortcutsWorkWhileTyping_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QKeySequence>("keys");
@@ -176,11 +172,11 @@ void ShellTest::menuShortcutsWorkWhileTyping_data()
     QTest::newRow("paste") << "Paste1" << QKeySequence(Qt::CTRL | Qt::Key_V);
 }
 
-void ShellTest::menuShortcutsWorkWhileTyping()
+void TestForm1::menuShortcutsWorkWhileTyping()
 {
     QFETCH(QString, item);
     QFETCH(QKeySequence, keys);
-    TForm1 window;
+    TForm1 &window = *m_main->window();
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -195,136 +191,82 @@ void ShellTest::menuShortcutsWorkWhileTyping()
     QCOMPARE(editor->textBytes(), QByteArray("lda #$10"));
 }
 
-void ShellTest::failingCommandIsReportedAndProgramCarriesOn()
+void TestForm1::failingCommandIsReportedAndProgramCarriesOn()
 {
-    TForm1 window;
+    TForm1 &window = *m_main->window();
     window.show();
-    writeSettingsFile();
-    setReadFaultHook([](const QString &) { return true; });
+    QVERIFY(writeFile(SettingsFileName(), "pcecc=cc\r\n"));
+    m_main->readFaults.failing = true;
     window.findChild<QAction *>(QStringLiteral("Loadoptions1"))->trigger();
-    QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(m_boxes[0].caption, QStringLiteral("Ostrel"));
-    QCOMPARE(m_boxes[0].icon, MessageIcon::Critical);
-    QVERIFY(m_boxes[0].text.endsWith(QLatin1String(".ini.")));
+    QCOMPARE(m_main->boxes.size(), 1);
+    QCOMPARE(m_main->boxes[0].caption, QStringLiteral("Ostrel"));
+    QCOMPARE(m_main->boxes[0].icon, MessageIcon::Critical);
+    QVERIFY(m_main->boxes[0].text.endsWith(QLatin1String(".ini.")));
     // The next command runs normally.
-    setReadFaultHook({});
+    m_main->readFaults.failing = false;
     window.findChild<QAction *>(QStringLiteral("Loadoptions1"))->trigger();
-    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_main->boxes.size(), 1);
     QCOMPARE(window.statusBar()->findChildren<QLabel *>().at(2)->text(), QStringLiteral("Preferences loaded."));
     QVERIFY(window.isVisible());
 }
 
-void ShellTest::quitWithoutRealChangesClosesWithoutAsking()
+void TestForm1::quitWithoutRealChangesClosesWithoutAsking()
 {
-    TForm1 window;
+    TForm1 &window = *m_main->window();
     window.show();
     auto *editor = new TFormEdit(&window);
     QTest::keyClick(editor->RichEdit1, Qt::Key_Right); // Modified, but no change to the text
     QVERIFY(editor->Modified());
-    QStringList questions;
-    setSaveQuestionHook([&](const QString &caption) {
-        questions << caption;
-        return SaveAnswer::Cancel;
-    });
+    m_main->unqueuedAnswer = SaveAnswer::Cancel;
     window.findChild<QAction *>(QStringLiteral("Quit1"))->trigger();
-    setSaveQuestionHook({});
     QVERIFY(!window.isVisible());
-    QVERIFY(questions.isEmpty());
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_main->questions.isEmpty());
+    QVERIFY(m_main->boxes.isEmpty());
     QVERIFY(!QFileInfo::exists(SettingsFileName()));
 }
 
-void ShellTest::startUpShowsMainWindowWithOneEditor()
+void TestForm1::ctrlF6ActivatesTheNextWindow()
 {
-    bool checked = false;
-    QTimer::singleShot(0, [&] {
-        QVERIFY(Form1);
-        QVERIFY(Form1->isVisible());
-        const QList<QMdiSubWindow *> windows = Form1->mdiArea()->subWindowList();
-        QCOMPARE(windows.size(), 1);
-        QCOMPARE(windows[0]->windowTitle(), QStringLiteral("New File"));
-        QCOMPARE(Form1->activeEditor()->textBytes(), QByteArray());
-        checked = true;
-        Form1->findChild<QAction *>(QStringLiteral("Quit1"))->trigger();
-    });
-    QCOMPARE(runOstrel(), 0);
-    QVERIFY(checked);
-    QVERIFY(!Form1);
+    QVERIFY(m_main->show());
+    QVERIFY(m_main->activate());
+    auto *first = new TFormEdit(m_main->window());
+    auto *second = new TFormEdit(m_main->window());
+    QCOMPARE(m_main->window()->activeEditor(), second);
+    QTest::keyClick(second->RichEdit1, Qt::Key_F6, Qt::ControlModifier);
+    QCOMPARE(m_main->window()->activeEditor(), first);
 }
 
-void ShellTest::startUpFailureIsShownAndEndsTheProgram()
+void TestForm1::openFilesReportsUnreadableAndOpensTheRest()
 {
-    // Reading the settings file fails while the main window is built.
-    writeSettingsFile();
-    setReadFaultHook([](const QString &) { return true; });
-    bool mainWindowShown = false;
-    setMessageBoxHook([&](const MessageBoxRequest &request) {
-        m_boxes << request;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            mainWindowShown |= qobject_cast<TForm1 *>(widget) && widget->isVisible();
-    });
-    // Should start-up wrongly go on into the event loop, end it rather than hang.
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
-    guard.start(5000);
-    QCOMPARE(runOstrel(), 0);
-    QVERIFY(guard.isActive());
-    QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(m_boxes[0].text, QStringLiteral("Impossible d'ouvrir le fichier %1.").arg(SettingsFileName()));
-    QCOMPARE(m_boxes[0].caption, QStringLiteral("Ostrel"));
-    QCOMPARE(m_boxes[0].icon, MessageIcon::Critical);
-    QVERIFY(!mainWindowShown);
-    QVERIFY(!Form1);
-}
-
-void ShellTest::startUpOpensNamedFilesInsteadOfAnEmptyWindow()
-{
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("a b.c")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("int a;");
-    file.close();
-    QDir::setCurrent(dir.path());
+    m_main->window()->show();
+    QVERIFY(writeFile(path(QStringLiteral("a.c")), "a"));
+    QVERIFY(writeFile(path(QStringLiteral("b.s")), "b"));
+    m_main->window()->openFiles({path(QStringLiteral("a.c")), path(QStringLiteral("missing.c")), path(QStringLiteral("b.s"))});
+    QCOMPARE(m_main->boxes.size(), 1);
+    QVERIFY(m_main->boxes[0].text.contains(QLatin1String("missing.c")));
     QStringList captions;
-    QTimer::singleShot(0, [&] {
-        for (QMdiSubWindow *window : Form1->mdiArea()->subWindowList())
-            captions << window->windowTitle();
-        Form1->close();
-    });
-    QCOMPARE(runOstrel({QStringLiteral("a b.c"), QStringLiteral("missing.s")}), 0);
-    QCOMPARE(captions, QStringList({dir.filePath(QStringLiteral("a b.c")), QStringLiteral("New File")}));
-    QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(m_boxes[0].text, QStringLiteral("Impossible d'ouvrir le fichier %1.").arg(dir.filePath(QStringLiteral("missing.s"))));
+    for (QMdiSubWindow *window : m_main->window()->mdiArea()->subWindowList())
+        captions << window->windowTitle();
+    QCOMPARE(captions, QStringList({path(QStringLiteral("a.c")), QStringLiteral("New File"), path(QStringLiteral("b.s"))}));
 }
 
-void ShellTest::arguments_data()
+void TestForm1::droppedFilesOpen()
 {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<int>("action");
-    QTest::addColumn<QStringList>("files");
-    const int run = int(Arguments::Action::Run), help = int(Arguments::Action::Help),
-              version = int(Arguments::Action::Version), error = int(Arguments::Action::Error);
-    QTest::newRow("none") << QStringList() << run << QStringList();
-    QTest::newRow("files") << QStringList({"a.c", "b c.s"}) << run << QStringList({"a.c", "b c.s"});
-    QTest::newRow("help") << QStringList({"a.c", "--help"}) << help << QStringList();
-    QTest::newRow("short help") << QStringList({"-h"}) << help << QStringList();
-    QTest::newRow("version") << QStringList({"--version"}) << version << QStringList();
-    QTest::newRow("unknown option") << QStringList({"a.c", "--frob"}) << error << QStringList();
-    QTest::newRow("dash file after --") << QStringList({"--", "-x.c", "--help"}) << run << QStringList({"-x.c", "--help"});
-    QTest::newRow("lone dash is a name") << QStringList({"-"}) << run << QStringList({"-"});
+    m_main->window()->show();
+    QVERIFY(writeFile(path(QStringLiteral("dropped.c")), "d"));
+    auto *editor = new TFormEdit(m_main->window());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path(QStringLiteral("dropped.c")))});
+    data.setText(QStringLiteral("should not be inserted"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor->RichEdit1->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor->RichEdit1->viewport(), &drop);
+    QCOMPARE(editor->textBytes(), QByteArray());
+    QCOMPARE(m_main->window()->activeEditor()->Caption(), path(QStringLiteral("dropped.c")));
+    QCOMPARE(m_main->window()->activeEditor()->textBytes(), QByteArray("d"));
 }
 
-void ShellTest::arguments()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(int, action);
-    QFETCH(QStringList, files);
-    const Arguments parsed = parseArguments(arguments);
-    QCOMPARE(int(parsed.action), action);
-    QCOMPARE(parsed.files, files);
-    QCOMPARE(parsed.error.isEmpty(), action != int(Arguments::Action::Error));
-}
-
-QTEST_MAIN(ShellTest)
-#include "test_shell.moc"
+QTEST_MAIN(TestForm1)
+#include "test_form1.moc"

@@ -1,5 +1,7 @@
 // The desktop integration files: the desktop's own validators accept them,
 // and they name each other and the installed program and icon consistently.
+#include "support/fixtures.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -8,11 +10,6 @@
 #include <QtTest>
 
 namespace {
-
-QString packagingFile(const QString &name)
-{
-    return QFINDTESTDATA("../packaging/" + name);
-}
 
 QString readText(const QString &path)
 {
@@ -31,7 +28,7 @@ QString desktopValue(const QString &entry, const QString &key)
 
 } // namespace
 
-class TestPackaging : public QObject
+class TestDesktopEntry : public QObject
 {
     Q_OBJECT
 
@@ -41,7 +38,7 @@ private slots:
     void filesNameEachOther();
 };
 
-void TestPackaging::validatorsAccept_data()
+void TestDesktopEntry::validatorsAccept_data()
 {
     QTest::addColumn<QString>("validator");
     QTest::addColumn<QStringList>("arguments");
@@ -51,7 +48,7 @@ void TestPackaging::validatorsAccept_data()
                                         << "ostrel.metainfo.xml";
 }
 
-void TestPackaging::validatorsAccept()
+void TestDesktopEntry::validatorsAccept()
 {
     QFETCH(QString, validator);
     QFETCH(QStringList, arguments);
@@ -70,7 +67,7 @@ void TestPackaging::validatorsAccept()
              qPrintable(output));
 }
 
-void TestPackaging::filesNameEachOther()
+void TestDesktopEntry::filesNameEachOther()
 {
     const QString entry = readText(packagingFile("ostrel.desktop"));
     const QString metainfo = readText(packagingFile("ostrel.metainfo.xml"));
@@ -80,7 +77,7 @@ void TestPackaging::filesNameEachOther()
     QCOMPARE(desktopValue(entry, "Exec"), QString("ostrel %F"));
     // The theme icon is the drawing installed under hicolor/scalable/apps.
     const QString icon = desktopValue(entry, "Icon");
-    QVERIFY(QFileInfo::exists(QFINDTESTDATA("../src/resources/icons/" + icon + ".svg")));
+    QVERIFY(QFileInfo::exists(QFINDTESTDATA("../../src/resources/icons/" + icon + ".svg")));
     const QStringList types = desktopValue(entry, "MimeType").split(';', Qt::SkipEmptyParts);
     QVERIFY(types.contains("text/x-csrc"));
     QVERIFY(types.contains("text/x-asm"));
@@ -89,5 +86,5 @@ void TestPackaging::filesNameEachOther()
     QVERIFY(metainfo.contains("<binary>ostrel</binary>"));
 }
 
-QTEST_GUILESS_MAIN(TestPackaging)
-#include "test_packaging.moc"
+QTEST_GUILESS_MAIN(TestDesktopEntry)
+#include "test_desktopentry.moc"

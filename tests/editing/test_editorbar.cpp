@@ -1,0 +1,324 @@
+// The bars under the text: Find and Replace searching as you type and replacing, Go to line
+// taking the caret to a line; and all of them opened by the Edit menu, closed by Escape, leaving
+// the Modified rule alone, named for a screen reader, fitting the window.
+#include "support/mainwindow.h"
+#include "support/textcontrol.h"
+#include "editing/findbar.h"
+#include "editing/gotolinebar.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+class TestEditorBar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void findBarSearchesAsYouType();
+    void findBarKeysAndNotes();
+    void findBarOptions();
+    void findBarTakesTheSelection();
+    void replaceBarChangesTheDocument();
+    void goToLineBar_data();
+    void goToLineBar();
+    void escapeClosesTheBarAndReturnsTheFocus();
+    void barsLeaveModifiedAlone();
+    void commandsWithoutEditorDoNothing();
+    void everyControlHasAName();
+    void barsFitTheWindowAtItsFirstSize_data();
+    void barsFitTheWindowAtItsFirstSize();
+
+private:
+    TForm1 *window() const { return m_main->window(); }
+
+    std::unique_ptr<MainWindowFixture> m_main;
+};
+
+void TestEditorBar::init()
+{
+    m_main = std::make_unique<MainWindowFixture>();
+    QVERIFY(m_main->show());
+    QVERIFY(m_main->activate());
+}
+
+void TestEditorBar::cleanup()
+{
+    m_main.reset();
+}
+
+void TestEditorBar::findBarSearchesAsYouType()
+{
+    auto *editor = editorWith(window(), "alpha beta alphabet");
+    QsciScintilla *text = editor->RichEdit1;
+    m_main->trigger("Find1");
+    FindBar *bar = editor->findBar();
+    QVERIFY(bar->isVisible());
+    QVERIFY(!child<QWidget>(bar, "ReplaceField")->isVisible());
+    auto *field = child<QLineEdit>(bar, "FindField");
+    QCOMPARE(QApplication::focusWidget(), field);
+    QTest::keyClicks(field, QStringLiteral("alphab"));
+    QCOMPARE(selectionStart(text), 11L);
+    QCOMPARE(text->selectedText(), QStringLiteral("alphab"));
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(text->selectedText(), QStringLiteral("alpha"));
+    QCOMPARE(selectionStart(text), 11L); // a match that still matches stays
+    QTest::keyClicks(field, QStringLiteral("x"));
+    QCOMPARE(bar->note(), QStringLiteral("No match"));
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(bar->note(), QString());
+    // A new pattern is searched from the selection on.
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("b"));
+    QCOMPARE(selectionStart(text), 16L);
+}
+
+void TestEditorBar::findBarKeysAndNotes()
+{
+    auto *editor = editorWith(window(), "one two one two");
+    QsciScintilla *text = editor->RichEdit1;
+    m_main->trigger("Find1");
+    auto *field = child<QLineEdit>(editor->findBar(), "FindField");
+    QTest::keyClicks(field, QStringLiteral("two"));
+    QCOMPARE(selectionStart(text), 4L);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(selectionStart(text), 12L);
+    QCOMPARE(editor->findBar()->note(), QString());
+    QTest::keyClick(field, Qt::Key_Enter);
+    QCOMPARE(selectionStart(text), 4L);
+    QCOMPARE(editor->findBar()->note(), QStringLiteral("Continued from the top"));
+    QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(selectionStart(text), 12L);
+    QCOMPARE(editor->findBar()->note(), QStringLiteral("Continued from the bottom"));
+    QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(selectionStart(text), 4L);
+    QCOMPARE(editor->findBar()->note(), QString());
+    child<QPushButton>(editor->findBar(), "FindNext")->click();
+    QCOMPARE(selectionStart(text), 12L);
+    child<QPushButton>(editor->findBar(), "FindPrevious")->click();
+    QCOMPARE(selectionStart(text), 4L);
+    QCOMPARE(QApplication::focusWidget(), field); // Enter searched; it typed nothing into the text
+    QCOMPARE(editor->textBytes(), QByteArray("one two one two"));
+}
+
+void TestEditorBar::findBarOptions()
+{
+    auto *editor = editorWith(window(), "Lda lda ldax");
+    QsciScintilla *text = editor->RichEdit1;
+    m_main->trigger("Find1");
+    FindBar *bar = editor->findBar();
+    QTest::keyClicks(child<QLineEdit>(bar, "FindField"), QStringLiteral("lda"));
+    QCOMPARE(selectionStart(text), 0L);
+    child<QCheckBox>(bar, "MatchCase")->click(); // searches again from the selection
+    QCOMPARE(selectionStart(text), 4L);
+    child<QPushButton>(bar, "FindNext")->click();
+    QCOMPARE(selectionStart(text), 8L);
+    child<QCheckBox>(bar, "WholeWords")->click();
+    QCOMPARE(selectionStart(text), 4L);
+    QCOMPARE(bar->note(), QStringLiteral("Continued from the top"));
+}
+
+void TestEditorBar::findBarTakesTheSelection()
+{
+    auto *editor = editorWith(window(), "jsr init\njsr main\n");
+    QsciScintilla *text = editor->RichEdit1;
+    select(text, 13, 17);
+    m_main->trigger("Find1");
+    auto *field = child<QLineEdit>(editor->findBar(), "FindField");
+    QCOMPARE(field->text(), QStringLiteral("main"));
+    QCOMPARE(field->selectedText(), QStringLiteral("main")); // typing replaces it
+    editor->findBar()->closeBar();
+    // A selection over more than one line is no pattern; the last one stays.
+    select(text, 0, 12);
+    m_main->trigger("Find1");
+    QCOMPARE(field->text(), QStringLiteral("main"));
+}
+
+void TestEditorBar::replaceBarChangesTheDocument()
+{
+    auto *editor = editorWith(window(), "lda #1\nlda #2\nlda #3\n");
+    QsciScintilla *text = editor->RichEdit1;
+    m_main->trigger("Replace1");
+    FindBar *bar = editor->findBar();
+    QVERIFY(child<QWidget>(bar, "ReplaceField")->isVisible());
+    QTest::keyClicks(child<QLineEdit>(bar, "FindField"), QStringLiteral("lda"));
+    QTest::keyClicks(child<QLineEdit>(bar, "ReplaceField"), QStringLiteral("ldx"));
+    child<QPushButton>(bar, "ReplaceOne")->click();
+    QCOMPARE(editor->textBytes(), QByteArray("ldx #1\nlda #2\nlda #3\n"));
+    QCOMPARE(selectionStart(text), 7L); // on to the next match
+    QTest::keyClick(child<QLineEdit>(bar, "ReplaceField"), Qt::Key_Return);
+    QCOMPARE(editor->textBytes(), QByteArray("ldx #1\nldx #2\nlda #3\n"));
+    child<QPushButton>(bar, "ReplaceAll")->click();
+    QCOMPARE(editor->textBytes(), QByteArray("ldx #1\nldx #2\nldx #3\n"));
+    QCOMPARE(bar->note(), QStringLiteral("Replaced 1 match"));
+    child<QPushButton>(bar, "ReplaceAll")->click();
+    QCOMPARE(bar->note(), QStringLiteral("No match"));
+    QVERIFY(editor->hasRealChanges());
+    QVERIFY(!editor->Modified());
+    // The close question protects what Replace changed.
+    m_main->answers = {SaveAnswer::Cancel};
+    editor->subWindow()->close();
+    QCOMPARE(m_main->questions, QStringList{QStringLiteral("New File")});
+    QCOMPARE(window()->activeEditor(), editor);
+}
+
+void TestEditorBar::goToLineBar_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("line"); // -1: refused, the caret stays
+    QTest::newRow("a line") << "50" << 49;
+    QTest::newRow("zero") << "0" << 0;
+    QTest::newRow("past the end") << "5000" << 99;
+    QTest::newRow("not a number") << "fifty" << -1;
+    QTest::newRow("nothing") << "" << -1;
+}
+
+void TestEditorBar::goToLineBar()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, line);
+    QByteArray text;
+    for (int i = 1; i < 100; ++i)
+        text += "line " + QByteArray::number(i) + '\n';
+    auto *editor = editorWith(window(), text + "last");
+    editor->RichEdit1->setCursorPosition(10, 2);
+    m_main->trigger("Gotoline1");
+    GoToLineBar *bar = editor->goToLineBar();
+    auto *field = child<QLineEdit>(bar, "LineField");
+    QCOMPARE(field->placeholderText(), QStringLiteral("1-100"));
+    QTest::keyClicks(field, typed);
+    QTest::keyClick(field, Qt::Key_Return);
+    int caretLine = -1, index = -1;
+    editor->RichEdit1->getCursorPosition(&caretLine, &index);
+    if (line < 0) {
+        QCOMPARE(caretLine, 10);
+        QCOMPARE(index, 2);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->note(), QStringLiteral("Not a line number"));
+        QCOMPARE(QApplication::focusWidget(), field);
+    } else {
+        QCOMPARE(caretLine, line);
+        QCOMPARE(index, 0);
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(QApplication::focusWidget(), editor->RichEdit1);
+    }
+    // Opened again, the field is empty.
+    m_main->trigger("Gotoline1");
+    QCOMPARE(field->text(), QString());
+    QCOMPARE(bar->note(), QString());
+}
+
+void TestEditorBar::escapeClosesTheBarAndReturnsTheFocus()
+{
+    auto *editor = editorWith(window(), "abc");
+    for (const char *command : {"Find1", "Replace1", "Gotoline1"}) {
+        m_main->trigger(command);
+        EditorBar *bar = qstrcmp(command, "Gotoline1") == 0 ? static_cast<EditorBar *>(editor->goToLineBar())
+                                                            : editor->findBar();
+        QVERIFY(bar->isVisible());
+        QWidget *field = QApplication::focusWidget();
+        QVERIFY(bar->isAncestorOf(field));
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(QApplication::focusWidget(), editor->RichEdit1);
+    }
+    // The close button does the same.
+    m_main->trigger("Find1");
+    child<QToolButton>(editor->findBar(), "CloseBar")->click();
+    QVERIFY(!editor->findBar()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), editor->RichEdit1);
+    QTRY_COMPARE(editor->RichEdit1->geometry(), editor->rect()); // the text has the room again
+}
+
+void TestEditorBar::barsLeaveModifiedAlone()
+{
+    auto *editor = editorWith(window(), "one two\nthree\n");
+    QCOMPARE(m_main->panel(1), QString());
+    m_main->trigger("Replace1");
+    FindBar *bar = editor->findBar();
+    QTest::keyClicks(child<QLineEdit>(bar, "FindField"), QStringLiteral("two"));
+    QTest::keyClick(child<QLineEdit>(bar, "FindField"), Qt::Key_Return);
+    QTest::keyClicks(child<QLineEdit>(bar, "ReplaceField"), QStringLiteral("2"));
+    child<QCheckBox>(bar, "MatchCase")->click();
+    QTest::keyClick(child<QLineEdit>(bar, "FindField"), Qt::Key_Escape);
+    m_main->trigger("Gotoline1");
+    QTest::keyClicks(child<QLineEdit>(editor->goToLineBar(), "LineField"), QStringLiteral("2"));
+    QTest::keyClick(child<QLineEdit>(editor->goToLineBar(), "LineField"), Qt::Key_Return);
+    QVERIFY(!editor->Modified());
+    QCOMPARE(m_main->panel(1), QString());
+    QVERIFY(!editor->hasRealChanges());
+    // A key released in the text still counts.
+    QTest::keyClick(editor->RichEdit1, Qt::Key_Right);
+    QVERIFY(editor->Modified());
+    QCOMPARE(m_main->panel(1), QStringLiteral("Modified"));
+}
+
+void TestEditorBar::commandsWithoutEditorDoNothing()
+{
+    QVERIFY(window()->mdiArea()->subWindowList().isEmpty());
+    for (const char *command : {"Find1", "Replace1", "Gotoline1"})
+        m_main->trigger(command);
+    QVERIFY(window()->mdiArea()->subWindowList().isEmpty());
+    QCOMPARE(m_main->panel(2), QString());
+}
+
+void TestEditorBar::everyControlHasAName()
+{
+    auto *editor = editorWith(window(), "x");
+    m_main->trigger("Replace1");
+    const QList<QWidget *> bars{editor->findBar(), editor->goToLineBar()};
+    for (QWidget *bar : bars) {
+        for (QWidget *control : bar->findChildren<QWidget *>()) {
+            if (control->focusPolicy() == Qt::NoFocus && !qobject_cast<QLabel *>(control))
+                continue;
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(accessible);
+            const bool isNote = control->objectName().endsWith(QLatin1String("Note"));
+            if (qobject_cast<QLabel *>(control) && !isNote)
+                continue; // a caption; it names its field
+            QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), qPrintable(control->objectName()));
+        }
+    }
+}
+
+void TestEditorBar::barsFitTheWindowAtItsFirstSize_data()
+{
+    QTest::addColumn<QByteArray>("action");
+    QTest::newRow("find") << QByteArray("Find1");
+    QTest::newRow("replace") << QByteArray("Replace1");
+    QTest::newRow("go to line") << QByteArray("Gotoline1");
+}
+
+void TestEditorBar::barsFitTheWindowAtItsFirstSize()
+{
+    QFETCH(QByteArray, action);
+    auto *editor = editorWith(window(), "x");
+    m_main->trigger(action.constData());
+    QWidget *bar = action == "Gotoline1" ? static_cast<QWidget *>(editor->goToLineBar()) : editor->findBar();
+    QTRY_VERIFY(bar->isVisible());
+    // Every control is as wide as it needs to be, and none covers another.
+    QList<QWidget *> controls;
+    for (QWidget *control : bar->findChildren<QWidget *>()) {
+        if (!control->isVisible() || control->findChildren<QWidget *>().size() > 0)
+            continue;
+        QVERIFY2(control->width() >= control->minimumSizeHint().width(), qPrintable(control->objectName()));
+        const QRect place(control->mapTo(bar, QPoint(0, 0)), control->size());
+        for (QWidget *other : std::as_const(controls)) {
+            const QRect otherPlace(other->mapTo(bar, QPoint(0, 0)), other->size());
+            QVERIFY2(!place.intersects(otherPlace),
+                     qPrintable(control->objectName() + QLatin1String(" covers ") + other->objectName()));
+        }
+        controls << control;
+    }
+    QVERIFY(controls.size() >= 3);
+}
+
+QTEST_MAIN(TestEditorBar)
+#include "test_editorbar.moc"

@@ -1,0 +1,246 @@
+// The editor window: its text control, byte-exact load and save, the Modified rule and closing.
+#include "support/files.h"
+#include "support/mainwindow.h"
+#include "editing/formedit.h"
+#include "core/exception.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <Qsci/qsciscintilla.h>
+
+class TestFormEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void newWindowIsEmptyAndUntitled();
+    void textControlSettings();
+    void openThenSaveKeepsEveryByte_data();
+    void openThenSaveKeepsEveryByte();
+    void loadShowsLinesAndPutsCaretAtStart_data();
+    void loadShowsLinesAndPutsCaretAtStart();
+    void typedLinesUseTheFilesLineEnd();
+    void unreadableFileLeavesTextUnchanged();
+    void realChangesFollowTheSavePoint();
+    void keyReleaseSetsModified_data();
+    void keyReleaseSetsModified();
+    void closingDestroysTheWindow_data();
+    void closingDestroysTheWindow();
+
+private:
+    TForm1 *window() const { return m_main->window(); }
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MainWindowFixture> m_main;
+};
+
+void TestFormEdit::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    // Closing a window with typed text asks; the fixture lets it go.
+    m_main = std::make_unique<MainWindowFixture>();
+    QVERIFY(m_main->show());
+    QVERIFY(m_main->activate());
+}
+
+void TestFormEdit::cleanup()
+{
+    m_main.reset();
+    m_dir.reset();
+}
+
+void TestFormEdit::newWindowIsEmptyAndUntitled()
+{
+    window()->setModifiedIndicator(QStringLiteral("Modified"));
+    auto *editor = new TFormEdit(window());
+    QCOMPARE(editor->Caption(), QStringLiteral("New File"));
+    QCOMPARE(editor->subWindow()->windowTitle(), QStringLiteral("New File"));
+    QCOMPARE(editor->textBytes(), QByteArray());
+    QVERIFY(!editor->Modified());
+    QVERIFY(editor->Untitled());
+    QCOMPARE(window()->activeEditor(), editor);
+    QCOMPARE(m_main->panel(1), QStringLiteral("Modified")); // making a window leaves the indicator alone
+}
+
+void TestFormEdit::textControlSettings()
+{
+    auto *editor = new TFormEdit(window());
+    QsciScintilla *text = editor->RichEdit1;
+    QCOMPARE(text->objectName(), QStringLiteral("RichEdit1"));
+    QCOMPARE(text->wrapMode(), QsciScintilla::WrapNone);
+    const QFontMetrics metrics(text->font());
+    QCOMPARE(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
+    // The text control draws with its default style's font, whose size it keeps in points.
+    const double points = text->SendScintilla(QsciScintilla::SCI_STYLEGETSIZEFRACTIONAL,
+                                              QsciScintilla::STYLE_DEFAULT)
+        / double(QsciScintilla::SC_FONT_SIZE_MULTIPLIER);
+    QCOMPARE(qRound(points * text->logicalDpiY() / 72), 13);
+    QCOMPARE(text->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+
+    // The text control covers the client area, also after a resize.
+    editor->subWindow()->resize(300, 200);
+    QTRY_COMPARE(text->geometry(), editor->rect());
+    editor->subWindow()->showMaximized();
+    QTRY_COMPARE(text->geometry(), editor->rect());
+
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Tab);
+    QCOMPARE(editor->textBytes(), QByteArray("\t"));
+}
+
+void TestFormEdit::openThenSaveKeepsEveryByte_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("utf-8") << QByteArray("// caf\xc3\xa9 \xe2\x82\xac\nint x;\n");
+    QTest::newRow("latin-1") << QByteArray("/* caf\xe9 \xff */\r\nchar c = '\xa9';\r\n");
+    QTest::newRow("crlf") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("cr") << QByteArray("a\rb\r");
+    QTest::newRow("mixed line ends") << QByteArray("a\r\nb\nc\rd\n\re");
+    QTest::newRow("no final line end") << QByteArray("int main(void) { return 0; }");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("nul bytes") << QByteArray("a\0b\0\0c\n", 7);
+    QTest::newRow("all byte values") << [] {
+        QByteArray all;
+        for (int i = 0; i < 256; ++i)
+            all.append(char(i));
+        return all;
+    }();
+    QTest::newRow("long line") << QByteArray(300000, 'x') + '\n';
+}
+
+void TestFormEdit::openThenSaveKeepsEveryByte()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(writeFile(path(QStringLiteral("in.c")), bytes));
+    TFormEdit *editor = window()->openFile(path(QStringLiteral("in.c")));
+    QCOMPARE(editor->textBytes(), bytes);
+    QVERIFY(!editor->hasRealChanges());
+    m_main->answerDialogs(true, path(QStringLiteral("out.c")));
+    QVERIFY(editor->saveAs());
+    QCOMPARE(readFile(path(QStringLiteral("out.c"))), bytes);
+}
+
+void TestFormEdit::loadShowsLinesAndPutsCaretAtStart_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("lf") << QByteArray("a\nb\nc") << 3;
+    QTest::newRow("cr") << QByteArray("a\rb\rc") << 3;
+    QTest::newRow("crlf") << QByteArray("a\r\nb\r\nc") << 3;
+    QTest::newRow("lf cr is two ends") << QByteArray("a\n\rb") << 3;
+}
+
+void TestFormEdit::loadShowsLinesAndPutsCaretAtStart()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, lines);
+    QVERIFY(writeFile(path(QStringLiteral("f.s")), bytes));
+    TFormEdit *editor = window()->openFile(path(QStringLiteral("f.s")));
+    QCOMPARE(editor->RichEdit1->lines(), lines);
+    int line = -1, index = -1;
+    editor->RichEdit1->getCursorPosition(&line, &index);
+    QCOMPARE(line, 0);
+    QCOMPARE(index, 0);
+}
+
+void TestFormEdit::typedLinesUseTheFilesLineEnd()
+{
+    QVERIFY(writeFile(path(QStringLiteral("dos.c")), "a\r\nb\n"));
+    TFormEdit *editor = window()->openFile(path(QStringLiteral("dos.c")));
+    editor->RichEdit1->setFocus();
+    QTest::keyClick(editor->RichEdit1, Qt::Key_Return);
+    QCOMPARE(editor->textBytes(), QByteArray("\r\na\r\nb\n"));
+}
+
+void TestFormEdit::unreadableFileLeavesTextUnchanged()
+{
+    auto *editor = new TFormEdit(window());
+    editor->setTextBytes("kept");
+    const QString missing = path(QStringLiteral("missing.c"));
+    try {
+        editor->load(missing);
+        QFAIL("loading a missing file must fail");
+    } catch (const Exception &error) {
+        QCOMPARE(error.message(), QStringLiteral("Impossible d'ouvrir le fichier %1").arg(missing));
+    }
+    QCOMPARE(editor->textBytes(), QByteArray("kept"));
+}
+
+void TestFormEdit::realChangesFollowTheSavePoint()
+{
+    auto *editor = new TFormEdit(window());
+    editor->RichEdit1->setFocus();
+    QVERIFY(!editor->hasRealChanges());
+    QTest::keyClicks(editor->RichEdit1, QStringLiteral("ab"));
+    QVERIFY(editor->hasRealChanges());
+    editor->RichEdit1->undo();
+    QVERIFY(!editor->hasRealChanges());
+    QTest::keyClicks(editor->RichEdit1, QStringLiteral("x"));
+    m_main->answerDialogs(true, path(QStringLiteral("x.c")));
+    QVERIFY(editor->saveAs());
+    QVERIFY(!editor->hasRealChanges());
+}
+
+void TestFormEdit::keyReleaseSetsModified_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("letter") << int(Qt::Key_A);
+    QTest::newRow("arrow") << int(Qt::Key_Left);
+    QTest::newRow("shift") << int(Qt::Key_Shift);
+    QTest::newRow("control") << int(Qt::Key_Control);
+}
+
+void TestFormEdit::keyReleaseSetsModified()
+{
+    QFETCH(int, key);
+    auto *editor = new TFormEdit(window());
+    editor->RichEdit1->setFocus();
+    QCOMPARE(m_main->panel(1), QString());
+    QTest::keyPress(editor->RichEdit1, Qt::Key(key));
+    QVERIFY(!editor->Modified());
+    QTest::keyRelease(editor->RichEdit1, Qt::Key(key));
+    QVERIFY(editor->Modified());
+    QCOMPARE(m_main->panel(1), QStringLiteral("Modified"));
+
+    // Activating an unmodified window does not refresh the indicator; nor does closing the last one.
+    auto *second = new TFormEdit(window());
+    QCOMPARE(window()->activeEditor(), second);
+    QCOMPARE(m_main->panel(1), QStringLiteral("Modified"));
+    second->subWindow()->close();
+    editor->subWindow()->close();
+    QCOMPARE(m_main->panel(1), QStringLiteral("Modified"));
+}
+
+void TestFormEdit::closingDestroysTheWindow_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("close box") << false;
+    QTest::newRow("ctrl+f4") << true;
+}
+
+void TestFormEdit::closingDestroysTheWindow()
+{
+    QFETCH(bool, byKey);
+    auto *first = new TFormEdit(window());
+    QPointer<TFormEdit> second = new TFormEdit(window());
+    QTest::keyClick(second->RichEdit1, Qt::Key_Down);
+    QVERIFY(second->Modified());
+    if (byKey)
+        QTest::keyClick(second->RichEdit1, Qt::Key_F4, Qt::ControlModifier);
+    else
+        second->subWindow()->close();
+    QCOMPARE(m_main->status(), QStringLiteral("Window destroyed."));
+    QTRY_VERIFY(second.isNull());
+    QCOMPARE(window()->mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(window()->activeEditor(), first);
+}
+
+QTEST_MAIN(TestFormEdit)
+#include "test_formedit.moc"

@@ -1,0 +1,182 @@
+// A file changed or deleted on disk under an open document: saving asks before overwriting,
+// and the editor window says so in a bar with Reload and Ignore.
+#include "support/files.h"
+#include "support/mainwindow.h"
+#include "editing/diskchangebar.h"
+#include "editing/formedit.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <Qsci/qsciscintilla.h>
+
+class TestDiskChange : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void savingOverAChangedFileAsks_data();
+    void savingOverAChangedFileAsks();
+    void barSaysWhatHappenedOnDisk_data();
+    void barSaysWhatHappenedOnDisk();
+    void reloadOfRealChangesAsksFirst_data();
+    void reloadOfRealChangesAsksFirst();
+    void twoWindowsOnOneFile();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    // Another program writes the file, a moment later, so that its time differs too.
+    void changeElsewhere(const QByteArray &bytes)
+    {
+        QThread::msleep(20);
+        QVERIFY(writeFile(m_file, bytes));
+    }
+    static void type(TFormEdit *editor, const QString &text)
+    {
+        editor->RichEdit1->setFocus();
+        QTest::keyClicks(editor->RichEdit1, text);
+    }
+    static void click(TFormEdit *editor, const char *button)
+    {
+        editor->diskChangeBar()->findChild<QPushButton *>(QLatin1String(button))->click();
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MainWindowFixture> m_main;
+    QString m_file;
+};
+
+void TestDiskChange::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_main = std::make_unique<MainWindowFixture>();
+    QVERIFY(m_main->show());
+    m_file = path(QStringLiteral("game.c"));
+    QVERIFY(writeFile(m_file, "one\ntwo\nthree\n"));
+}
+
+void TestDiskChange::cleanup()
+{
+    m_main.reset();
+    m_dir.reset();
+}
+
+void TestDiskChange::savingOverAChangedFileAsks_data()
+{
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("Overwrite") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void TestDiskChange::savingOverAChangedFileAsks()
+{
+    QFETCH(bool, overwrite);
+    TFormEdit *editor = m_main->window()->openFile(m_file);
+    type(editor, QStringLiteral("mine "));
+    changeElsewhere("theirs\n");
+    m_main->confirmAnswer = overwrite;
+    m_main->trigger("Save1");
+    QCOMPARE(m_main->confirmations,
+             QStringList{QStringLiteral("%1 was changed on disk since it was opened or saved. Overwrite it?").arg(m_file)});
+    QCOMPARE(readFile(m_file), overwrite ? QByteArray("mine one\ntwo\nthree\n") : QByteArray("theirs\n"));
+    QCOMPARE(editor->hasRealChanges(), !overwrite);
+
+    // Saved once, the document's file is the one on disk: the next save asks nothing.
+    if (overwrite) {
+        type(editor, QStringLiteral("x"));
+        m_main->trigger("Save1");
+        QCOMPARE(m_main->confirmations.size(), 1);
+    }
+}
+
+void TestDiskChange::barSaysWhatHappenedOnDisk_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("changed, Reload") << false << "Reload";
+    QTest::newRow("changed, Ignore") << false << "Ignore";
+    QTest::newRow("deleted, Ignore") << true << "Ignore";
+}
+
+void TestDiskChange::barSaysWhatHappenedOnDisk()
+{
+    QFETCH(bool, deleted);
+    QFETCH(QString, button);
+    TFormEdit *editor = m_main->window()->openFile(m_file);
+    editor->RichEdit1->setCursorPosition(2, 1);
+    m_main->window()->checkFilesOnDisk();
+    QVERIFY(editor->diskChangeBar()->isHidden());
+
+    if (deleted)
+        QVERIFY(QFile::remove(m_file));
+    else
+        changeElsewhere("ONE\nTWO\nTHREE\nFOUR\n");
+    m_main->window()->checkFilesOnDisk();
+    QCOMPARE(editor->diskChangeBar()->note(), deleted ? QStringLiteral("This file was deleted on disk.")
+                                                      : QStringLiteral("This file was changed on disk."));
+    QCOMPARE(editor->diskChangeBar()->findChild<QPushButton *>(QStringLiteral("Reload"))->isHidden(), deleted);
+
+    click(editor, qPrintable(button));
+    QVERIFY(editor->diskChangeBar()->isHidden());
+    if (button == QLatin1String("Reload")) {
+        QCOMPARE(editor->textBytes(), QByteArray("ONE\nTWO\nTHREE\nFOUR\n"));
+        int line = -1, index = -1;
+        editor->RichEdit1->getCursorPosition(&line, &index);
+        QCOMPARE(line, 2);
+        return;
+    }
+    // Ignored: the document stays, and saving writes it without a question, a deleted file too.
+    QCOMPARE(editor->textBytes(), QByteArray("one\ntwo\nthree\n"));
+    m_main->window()->checkFilesOnDisk();
+    QVERIFY(editor->diskChangeBar()->isHidden());
+    m_main->trigger("Save1");
+    QVERIFY(m_main->confirmations.isEmpty());
+    QCOMPARE(readFile(m_file), QByteArray("one\ntwo\nthree\n"));
+}
+
+void TestDiskChange::reloadOfRealChangesAsksFirst_data()
+{
+    QTest::addColumn<bool>("reload");
+    QTest::newRow("Reload") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void TestDiskChange::reloadOfRealChangesAsksFirst()
+{
+    QFETCH(bool, reload);
+    TFormEdit *editor = m_main->window()->openFile(m_file);
+    type(editor, QStringLiteral("mine "));
+    changeElsewhere("theirs\n");
+    m_main->window()->checkFilesOnDisk();
+    m_main->confirmAnswer = reload;
+    click(editor, "Reload");
+    QCOMPARE(m_main->confirmations,
+             QStringList{QStringLiteral("Discard your changes to %1 and load it again from disk?").arg(m_file)});
+    QCOMPARE(editor->textBytes(), reload ? QByteArray("theirs\n") : QByteArray("mine one\ntwo\nthree\n"));
+    QCOMPARE(editor->diskChangeBar()->isHidden(), reload);
+}
+
+void TestDiskChange::twoWindowsOnOneFile()
+{
+    TFormEdit *first = m_main->window()->openFile(m_file);
+    TFormEdit *second = m_main->window()->openFile(m_file);
+    QThread::msleep(20);
+    type(second, QStringLiteral("second "));
+    m_main->trigger("Save1");
+    // The other window learns of it at once, and its own save asks.
+    QCOMPARE(first->diskChangeBar()->note(), QStringLiteral("This file was changed on disk."));
+    QVERIFY(second->diskChangeBar()->isHidden());
+    m_main->window()->mdiArea()->setActiveSubWindow(first->subWindow());
+    type(first, QStringLiteral("first "));
+    m_main->trigger("Save1");
+    QCOMPARE(m_main->confirmations.size(), 1);
+    QCOMPARE(readFile(m_file), QByteArray("second one\ntwo\nthree\n"));
+}
+
+QTEST_MAIN(TestDiskChange)
+#include "test_diskchange.moc"

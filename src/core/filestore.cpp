@@ -50,11 +50,45 @@ QByteArray readWholeFile(const QString &fileName)
     return bytes;
 }
 
+namespace {
+void writeInPlace(const QString &fileName, const QByteArray &bytes)
+{
+    // Its old bytes are kept, to be written back should the write fail half-way.
+    const QByteArray old = readWholeFile(fileName);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadWrite))
+        throw Exception::cannotCreate(fileName);
+    const auto writeAll = [&file](const QByteArray &data, bool injectFaults) {
+        int writeIndex = 0;
+        for (qsizetype offset = 0; offset < data.size(); offset += writeChunkSize, ++writeIndex) {
+            const qsizetype length = qMin(writeChunkSize, data.size() - offset);
+            if ((injectFaults && injectedFault(WriteStep::Write, writeIndex))
+                || file.write(data.constData() + offset, length) != length)
+                return false;
+        }
+        return file.resize(data.size()) && file.flush();
+    };
+    if (writeAll(bytes, true))
+        return;
+    file.seek(0);
+    writeAll(old, false);
+    throw Exception::writeError();
+}
+} // namespace
+
 void writeWholeFile(const QString &fileName, const QByteArray &bytes)
 {
-    QSaveFile file(fileName);
-    if (injectedFault(WriteStep::Open) || !file.open(QIODevice::WriteOnly))
+    if (injectedFault(WriteStep::Open))
         throw Exception::cannotCreate(fileName);
+    QSaveFile file(fileName);
+    if (injectedFault(WriteStep::Temporary) || !file.open(QIODevice::WriteOnly)) {
+        // The folder refuses the temporary file, but the file itself may take the new bytes.
+        if (QFileInfo(fileName).isFile() && canOpenForWriting(fileName)) {
+            writeInPlace(fileName, bytes);
+            return;
+        }
+        throw Exception::cannotCreate(fileName);
+    }
 
     int writeIndex = 0;
     for (qsizetype offset = 0; offset < bytes.size(); offset += writeChunkSize, ++writeIndex) {

@@ -10,16 +10,20 @@
 QByteArray readWholeFile(const QString &fileName);
 
 // Replaces a file with the given bytes through QSaveFile: until the final commit the old file
-// stays untouched, so a failed write never destroys it. Throws Exception::cannotCreate when the
-// file cannot be opened for writing and Exception::writeError when writing or committing fails.
+// stays untouched, so a failed write never destroys it. Where the folder refuses the temporary
+// file but the file itself can be written, the file is written in place, its old bytes kept in
+// memory and written back if the write fails. Throws Exception::cannotCreate when the file
+// cannot be opened for writing and Exception::writeError when writing or committing fails.
 void writeWholeFile(const QString &fileName, const QByteArray &bytes);
+
 
 // True when the file could be opened for writing; creates, empties or truncates nothing.
 bool canOpenForWriting(const QString &fileName);
 
 // Seam for tests: the hook is asked before each step of writeWholeFile and makes it fail by
 // returning true. Writes go out in chunks, so a hook can fail the n-th one.
-enum class WriteStep { Open, Write, Commit };
+// Temporary: the folder refuses the temporary file beside the file.
+enum class WriteStep { Open, Temporary, Write, Commit };
 using WriteFaultHook = std::function<bool(WriteStep step, int writeIndex)>;
 void setWriteFaultHook(WriteFaultHook hook);
 constexpr qsizetype writeChunkSize = 1 << 20;

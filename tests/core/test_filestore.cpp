@@ -24,6 +24,8 @@ private slots:
     void failedSaveLeavesOldFileWhole();
     void everyFailingWriteLeavesOldFileWhole();
     void fullDiskLeavesOldFileWhole();
+    void inPlaceWhereTheFolderRefusesNewFiles_data();
+    void inPlaceWhereTheFolderRefusesNewFiles();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -91,6 +93,48 @@ void TestFileStore::everyFailingWriteLeavesOldFileWhole()
         QCOMPARE(readFile(fileName), old);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("old.c")});
     }
+}
+
+void TestFileStore::inPlaceWhereTheFolderRefusesNewFiles_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("failingWrite"); // -1: none
+    const QByteArray big(2 * writeChunkSize + 7, 'b');
+    QTest::newRow("shorter") << QByteArray("old contents, long\n") << QByteArray("new\n") << -1;
+    QTest::newRow("longer") << QByteArray("old\n") << big << -1;
+    QTest::newRow("empty") << QByteArray("old\n") << QByteArray() << -1;
+    QTest::newRow("first chunk fails") << QByteArray("old contents\n") << big << 0;
+    QTest::newRow("fails in the middle") << big + "old" << QByteArray(3 * writeChunkSize, 'n') << 1;
+}
+
+void TestFileStore::inPlaceWhereTheFolderRefusesNewFiles()
+{
+    QFETCH(QByteArray, old);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, failingWrite);
+    const QString fileName = path(QStringLiteral("game.c"));
+    QVERIFY(writeFile(fileName, old));
+    QVERIFY(QFile::setPermissions(fileName, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    WriteFaults faults;
+    faults.failing = [failingWrite](WriteStep step, int index) {
+        return step == WriteStep::Temporary || (step == WriteStep::Write && index == failingWrite);
+    };
+    if (failingWrite < 0) {
+        writeWholeFile(fileName, bytes);
+        QCOMPARE(readFile(fileName), bytes);
+    } else {
+        QVERIFY_THROWS_EXCEPTION(Exception, writeWholeFile(fileName, bytes));
+        QCOMPARE(readFile(fileName), old);
+    }
+    // The same file, its permissions kept, and nothing beside it.
+    QCOMPARE(QFile::permissions(fileName) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("game.c")});
+
+    // A file that does not exist yet needs the folder: no in-place write there.
+    faults.failing = [](WriteStep step, int) { return step == WriteStep::Temporary; };
+    QVERIFY_THROWS_EXCEPTION(Exception, writeWholeFile(path(QStringLiteral("new.c")), bytes));
 }
 
 void TestFileStore::fullDiskLeavesOldFileWhole()

@@ -1,6 +1,7 @@
 #include "editing/formedit.h"
 
 #include "editing/diskchangebar.h"
+#include "editing/documentjournal.h"
 #include "editing/findbar.h"
 #include "editing/gotolinebar.h"
 #include "editing/highlighting.h"
@@ -8,6 +9,7 @@
 #include "editing/quietaccessibility.h"
 #include "editing/textfont.h"
 #include "core/filestore.h"
+#include "core/journal.h"
 #include "core/textencoding.h"
 #include "platform/application.h"
 #include "platform/filedialog.h"
@@ -60,6 +62,8 @@ TFormEdit::TFormEdit(TForm1 *owner)
     setUpTextControl();
     m_findBar = new FindBar(RichEdit1, this);
     m_goToLineBar = new GoToLineBar(RichEdit1, this);
+    m_journal = new DocumentJournal(this);
+    connect(RichEdit1, &QsciScintilla::textChanged, m_journal, &DocumentJournal::noteChange);
     m_diskChangeBar = new DiskChangeBar(this);
     ui->ClientLayout->addWidget(m_diskChangeBar);
     ui->ClientLayout->addWidget(m_findBar);
@@ -162,6 +166,23 @@ void TFormEdit::writeTo(const QString &fileName)
     RichEdit1->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
     m_diskIdentity = fileIdentity(fileName);
     m_diskChangeBar->hide();
+    m_journal->forget();
+}
+
+void TFormEdit::recover(const JournalEntry &entry)
+{
+    if (!entry.untitled) {
+        setCaption(entry.caption);
+        m_untitled = false;
+    }
+    setTextBytes(QByteArray());
+    RichEdit1->setUtf8(isValidUtf8(entry.bytes));
+    RichEdit1->setEolMode(eolModeFor(firstLineEnd(entry.bytes)));
+    // After the save point of the empty text, so that the text is a real change.
+    RichEdit1->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<unsigned long>(entry.bytes.size()),
+                             entry.bytes.constData());
+    m_diskIdentity = entry.disk;
+    checkDisk();
 }
 
 bool TFormEdit::mayOverwrite()

@@ -7,6 +7,8 @@
 #include <memory>
 
 class DiskChangeBar;
+class DocumentJournal;
+struct JournalEntry;
 class FindBar;
 class GoToLineBar;
 class LineNumberMargin;
@@ -54,6 +56,12 @@ public:
     // False when the user kept the document.
     bool reload();
     DiskChangeBar *diskChangeBar() const { return m_diskChangeBar; }
+    // What the file on disk was when the document was loaded or saved.
+    FileIdentity diskIdentity() const { return m_diskIdentity; }
+
+    // Takes back a document that a crash or a kill took away: its caption and its text, as real
+    // changes that reach no file until the user saves.
+    void recover(const JournalEntry &entry);
 
     // Whether the window may go: a document with real changes asks "Save changes to ...?"
     // first. False on Cancel, a cancelled save dialog or a failed save.
@@ -99,5 +107,6 @@ private:
     FindBar *m_findBar = nullptr;
     GoToLineBar *m_goToLineBar = nullptr;
     DiskChangeBar *m_diskChangeBar = nullptr;
+    DocumentJournal *m_journal = nullptr;
     FileIdentity m_diskIdentity; // of the file as it was loaded or saved
 };

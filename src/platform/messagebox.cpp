@@ -31,14 +31,20 @@ void setConfirmHook(ConfirmHook hook)
     confirmHook() = std::move(hook);
 }
 
-bool confirm(const QString &question, const QString &goOnButton)
+bool confirm(const QString &question, const QString &goOnButton, const QString &stopButton)
 {
     if (confirmHook())
         return confirmHook()(question);
-    QMessageBox box(QMessageBox::Warning, applicationTitle(), question, QMessageBox::Cancel,
+    QMessageBox box(QMessageBox::Warning, applicationTitle(), question, QMessageBox::NoButton,
                     QApplication::activeWindow());
     QPushButton *goOn = box.addButton(goOnButton, QMessageBox::AcceptRole);
-    box.setDefaultButton(QMessageBox::Cancel);
+    // Cancel is the safe answer; a named stop button (Discard) is the one that loses something.
+    if (stopButton.isEmpty()) {
+        box.setDefaultButton(box.addButton(QMessageBox::Cancel));
+    } else {
+        box.addButton(stopButton, QMessageBox::RejectRole);
+        box.setDefaultButton(goOn);
+    }
     box.exec();
     return box.clickedButton() == goOn;
 }

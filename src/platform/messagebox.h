@@ -26,8 +26,9 @@ SaveAnswer askSaveChanges(const QString &caption);
 // The question asked at Quit when the tool commands changed since they were loaded or saved.
 SaveAnswer askSaveToolCommands(const QString &settingsFile);
 
-// A question with one button that goes on and a Cancel button; true for the first.
-bool confirm(const QString &question, const QString &goOnButton);
+// A question with one button that goes on and one that does not (Cancel when not named); true
+// for the first. Cancel is the default answer; a named stop button is not.
+bool confirm(const QString &question, const QString &goOnButton, const QString &stopButton = QString());
 // While a hook is set, confirm takes its answer from the hook, given the question.
 using ConfirmHook = std::function<bool(const QString &question)>;
 void setConfirmHook(ConfirmHook hook);

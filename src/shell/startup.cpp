@@ -1,6 +1,8 @@
 #include "shell/startup.h"
 
 #include "editing/formedit.h"
+#include "editing/journalstore.h"
+#include "platform/messagebox.h"
 #include "platform/application.h"
 #include "core/exception.h"
 #include "prefs/formoption.h"
@@ -8,9 +10,37 @@
 #include "shell/formabout.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QLocale>
 #include <memory>
 
 TFormEdit *FormEdit = nullptr;
+
+namespace {
+// Documents that a crash or a kill took away, offered back in one question.
+void offerRecovery(TForm1 &mainWindow)
+{
+    const QList<OrphanJournal> orphans = orphanJournals();
+    if (orphans.isEmpty())
+        return;
+    QStringList documents;
+    for (const OrphanJournal &orphan : orphans) {
+        documents << QStringLiteral("%1 (changed %2)")
+                         .arg(orphan.entry.untitled ? QStringLiteral("New File") : orphan.entry.caption,
+                              QLocale().toString(QDateTime::fromMSecsSinceEpoch(orphan.entry.changedMs),
+                                                 QLocale::ShortFormat));
+    }
+    const bool recover = confirm(QStringLiteral("Ostrel ended without saving these documents:\n\n%1\n\n"
+                                                "Recover them? Nothing reaches a file until you save.")
+                                     .arg(documents.join(u'\n')),
+                                 QStringLiteral("&Recover"), QStringLiteral("&Discard"));
+    if (recover) {
+        for (const OrphanJournal &orphan : orphans)
+            (new TFormEdit(&mainWindow))->recover(orphan.entry);
+    }
+    removeOrphans(orphans);
+}
+} // namespace
 
 int runOstrel(const QStringList &files)
 {
@@ -25,10 +55,14 @@ int runOstrel(const QStringList &files)
         mainWindow->show();
         // Opened once the main window shows, so that an unreadable file is reported over it.
         mainWindow->openFiles(files);
+        offerRecovery(*mainWindow);
         QApplication::exec();
     } catch (const Exception &error) {
         showException(error);
     }
+    mainWindow.reset();
     FormEdit = nullptr;
+    // The journals of the documents just closed are removed before the program ends.
+    waitForJournals();
     return 0;
 }

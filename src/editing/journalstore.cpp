@@ -24,14 +24,15 @@ QThreadPool &journalThread()
     return pool;
 }
 
-// Held for as long as this session runs; made with its first journal.
+// Held for as long as this session runs; made with its first journal in the folder.
 void holdSessionLock()
 {
     static std::unique_ptr<QLockFile> lock;
-    if (lock)
+    const QString path = sessionLockPath(QCoreApplication::applicationPid());
+    if (lock && lock->fileName() == path)
         return;
     QDir().mkpath(recoveryFolder());
-    lock = std::make_unique<QLockFile>(sessionLockPath(QCoreApplication::applicationPid()));
+    lock = std::make_unique<QLockFile>(path);
     lock->setStaleLockTime(0);
     lock->tryLock(0);
 }

@@ -1,0 +1,103 @@
+// A document's journal: written a moment after a real change, gone after a save, a discard,
+// a close without changes; and read back whole.
+#include "support/files.h"
+#include "support/mainwindow.h"
+#include "core/journal.h"
+#include "editing/documentjournal.h"
+#include "editing/formedit.h"
+#include "editing/journalstore.h"
+
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <Qsci/qsciscintilla.h>
+
+class TestDocumentJournal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void writtenAfterAChangeAndGoneAfter_data();
+    void writtenAfterAChangeAndGoneAfter();
+    void noJournalWithoutRealChanges();
+
+private:
+    static QStringList journals()
+    {
+        waitForJournals();
+        return QDir(recoveryFolder()).entryList({QStringLiteral("*.journal")}, QDir::Files);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_state;
+    std::unique_ptr<MainWindowFixture> m_main;
+};
+
+void TestDocumentJournal::init()
+{
+    m_state = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_state->path()));
+    DocumentJournal::setDelay(10);
+    m_main = std::make_unique<MainWindowFixture>();
+}
+
+void TestDocumentJournal::cleanup()
+{
+    m_main.reset();
+    waitForJournals();
+    m_state.reset();
+}
+
+void TestDocumentJournal::writtenAfterAChangeAndGoneAfter_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("save") << "save";
+    QTest::newRow("discard at close") << "discard";
+    QTest::newRow("undone, then closed") << "undo";
+}
+
+void TestDocumentJournal::writtenAfterAChangeAndGoneAfter()
+{
+    QFETCH(QString, end);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("game.c"));
+    QVERIFY(writeFile(file, "int x;\n"));
+    QPointer<TFormEdit> editor = m_main->window()->openFile(file);
+    editor->RichEdit1->insertAt(QStringLiteral("caf\u00e9 "), 0, 0);
+    QTRY_COMPARE(journals().size(), 1);
+
+    const auto entry = parseJournal(readFile(QDir(recoveryFolder()).filePath(journals().first())));
+    QVERIFY(entry);
+    QCOMPARE(entry->caption, file);
+    QVERIFY(!entry->untitled);
+    QCOMPARE(entry->bytes, QByteArray("caf\xc3\xa9 int x;\n"));
+    QVERIFY(entry->disk == fileIdentity(file));
+
+    if (end == QLatin1String("save")) {
+        m_main->trigger("Save1");
+    } else if (end == QLatin1String("discard")) {
+        m_main->unqueuedAnswer = SaveAnswer::Discard;
+        editor->subWindow()->close();
+    } else {
+        editor->RichEdit1->undo();
+        QTest::qWait(50);
+        editor->subWindow()->close();
+    }
+    QTRY_COMPARE(journals(), QStringList());
+    QCOMPARE(readFile(file), end == QLatin1String("save") ? QByteArray("caf\xc3\xa9 int x;\n") : QByteArray("int x;\n"));
+}
+
+void TestDocumentJournal::noJournalWithoutRealChanges()
+{
+    auto *editor = new TFormEdit(m_main->window());
+    editor->RichEdit1->insertAt(QStringLiteral("x"), 0, 0);
+    editor->RichEdit1->undo();
+    QTest::qWait(100);
+    QCOMPARE(journals(), QStringList());
+}
+
+QTEST_MAIN(TestDocumentJournal)
+#include "test_documentjournal.moc"

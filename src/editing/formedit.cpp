@@ -258,17 +258,7 @@ bool TFormEdit::mayClose()
     if (!hasRealChanges())
         return true;
     subWindow()->mdiArea()->setActiveSubWindow(subWindow());
-    switch (askSaveChanges(Caption())) {
-    case SaveAnswer::Discard:
-        return true;
-    case SaveAnswer::Cancel:
-        return false;
-    case SaveAnswer::Save:
-        break;
-    }
-    bool saved = false;
-    runGuarded([&] { saved = save(); });
-    return saved;
+    return mayGoAfter(askSaveChanges(Caption()), [this] { return save(); });
 }
 
 void TFormEdit::setTextBytes(const QByteArray &bytes)

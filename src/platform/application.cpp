@@ -38,3 +38,18 @@ void runGuarded(const std::function<void()> &command)
         showException(error);
     }
 }
+
+bool mayGoAfter(SaveAnswer answer, const std::function<bool()> &save)
+{
+    switch (answer) {
+    case SaveAnswer::Discard:
+        return true;
+    case SaveAnswer::Cancel:
+        return false;
+    case SaveAnswer::Save:
+        break;
+    }
+    bool saved = false;
+    runGuarded([&] { saved = save(); });
+    return saved;
+}

@@ -22,3 +22,8 @@ void showException(const Exception &error);
 
 // Runs a command; an Exception ends the command and is shown, and the program carries on.
 void runGuarded(const std::function<void()> &command);
+
+// Whether something with unsaved changes may go after the user answered Save, Discard or
+// Cancel: Save runs `save`, whose failure is shown and keeps it.
+enum class SaveAnswer;
+bool mayGoAfter(SaveAnswer answer, const std::function<bool()> &save);

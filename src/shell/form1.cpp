@@ -276,21 +276,10 @@ bool TForm1::mayDiscardToolCommands()
 {
     if (!m_settings.changedSinceStored(m_commands))
         return true;
-    const QString file = m_settings.files().write;
-    switch (askSaveToolCommands(file)) {
-    case SaveAnswer::Discard:
-        return true;
-    case SaveAnswer::Cancel:
-        return false;
-    case SaveAnswer::Save:
-        break;
-    }
-    bool saved = false;
-    runGuarded([&] {
+    return mayGoAfter(askSaveToolCommands(m_settings.files().write), [this] {
         SaveOptions();
-        saved = true;
+        return true;
     });
-    return saved;
 }
 
 void TForm1::showSettingsFiles()

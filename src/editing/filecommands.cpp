@@ -23,6 +23,7 @@ void TForm1::New1Click(QObject *)
 
 TFormEdit *TForm1::openFile(const QString &fileName)
 {
+    checkReadable(fileName); // a FIFO, device or too large a file leaves no window behind
     auto *editor = new TFormEdit(this);
     const QByteArray bytes = readWholeFile(fileName);
     // The caption chooses the highlighting. Chosen while the text is still empty, it colours

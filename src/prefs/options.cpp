@@ -3,17 +3,13 @@
 #include "core/settingsfile.h"
 #include "shell/form1.h"
 
-#include <QFile>
-#include <cstdio>
-
 void TForm1::LoadOptions()
 {
     const QString fileName = SettingsFileName();
     // No settings file, or one that cannot be opened at all, is no error: nothing changes.
-    std::FILE *probe = std::fopen(QFile::encodeName(fileName).constData(), "r");
-    if (!probe)
+    // Neither is one that is not a regular file, which is never opened.
+    if (!canOpenForReading(fileName))
         return;
-    std::fclose(probe);
     readSettings(readWholeFile(fileName), *this);
 }
 

@@ -157,6 +157,7 @@ void SettingsTest::cleanup()
 {
     setMessageBoxHook({});
     setWriteFaultHook({});
+    setReadFaultHook({});
     QDir().rmdir(iniPath());
     QFile::remove(iniPath());
 }
@@ -237,8 +238,9 @@ void SettingsTest::unreadableFileReportsAndKeepsCommands()
 {
     TForm1 window;
     window.CcPath = QStringLiteral("kept");
-    // A folder in place of the file passes the open probe but cannot be read.
-    QVERIFY(QDir().mkdir(iniPath()));
+    // The file passes the open probe but cannot be read.
+    writeIni("pcecc=lost\r\n");
+    setReadFaultHook([this](const QString &fileName) { return fileName == iniPath(); });
     trigger(window, "Loadoptions1");
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].text, QStringLiteral("Impossible d'ouvrir le fichier %1.").arg(iniPath()));

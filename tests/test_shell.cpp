@@ -1,6 +1,7 @@
 // The main window: its command table, its status line, start-up and the reporting of failures.
 #include "editing/formedit.h"
 #include "platform/messagebox.h"
+#include "core/filestore.h"
 #include "core/settingsfile.h"
 #include "core/arguments.h"
 #include "shell/form1.h"
@@ -43,8 +44,18 @@ private slots:
     void arguments();
 
 private:
+    // A settings file that passes the open probe, whose read then fails.
+    static void writeUnreadableSettingsFile();
+
     QList<MessageBoxRequest> m_boxes;
 };
+
+void ShellTest::writeUnreadableSettingsFile()
+{
+    QFile file(SettingsFileName());
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("pcecc=x\r\n") > 0);
+    setReadFaultHook([](const QString &fileName) { return fileName == SettingsFileName(); });
+}
 
 void ShellTest::init()
 {
@@ -56,6 +67,8 @@ void ShellTest::init()
 void ShellTest::cleanup()
 {
     setMessageBoxHook({});
+    setReadFaultHook({});
+    QFile::remove(SettingsFileName());
     QDir().rmdir(SettingsFileName());
 }
 
@@ -190,14 +203,14 @@ void ShellTest::failingCommandIsReportedAndProgramCarriesOn()
 {
     TForm1 window;
     window.show();
-    QVERIFY(QDir().mkdir(SettingsFileName()));
+    writeUnreadableSettingsFile();
     window.findChild<QAction *>(QStringLiteral("Loadoptions1"))->trigger();
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].caption, QStringLiteral("Ostrel"));
     QCOMPARE(m_boxes[0].icon, MessageIcon::Critical);
     QVERIFY(m_boxes[0].text.endsWith(QLatin1String(".ini.")));
     // The next command runs normally.
-    QVERIFY(QDir().rmdir(SettingsFileName()));
+    setReadFaultHook({});
     window.findChild<QAction *>(QStringLiteral("Loadoptions1"))->trigger();
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(window.statusBar()->findChildren<QLabel *>().at(2)->text(), QStringLiteral("Preferences loaded."));
@@ -244,8 +257,8 @@ void ShellTest::startUpShowsMainWindowWithOneEditor()
 
 void ShellTest::startUpFailureIsShownAndEndsTheProgram()
 {
-    // A folder in place of the settings file makes reading it fail while the main window is built.
-    QVERIFY(QDir().mkdir(SettingsFileName()));
+    // Reading the settings file fails while the main window is built.
+    writeUnreadableSettingsFile();
     bool mainWindowShown = false;
     setMessageBoxHook([&](const MessageBoxRequest &request) {
         m_boxes << request;

@@ -66,11 +66,22 @@ bool injectedFault(WriteStep step, int writeIndex = 0)
 {
     return faultHook() && faultHook()(step, writeIndex);
 }
+
+ReadFaultHook &readFaultHook()
+{
+    static ReadFaultHook current;
+    return current;
+}
 } // namespace
 
 void setWriteFaultHook(WriteFaultHook hook)
 {
     faultHook() = std::move(hook);
+}
+
+void setReadFaultHook(ReadFaultHook hook)
+{
+    readFaultHook() = std::move(hook);
 }
 
 void checkReadable(const QString &fileName)
@@ -86,7 +97,7 @@ QByteArray readWholeFile(const QString &fileName)
 {
     checkReadable(fileName);
     const RegularFile file(fileName, O_RDONLY);
-    if (!file.isOpen())
+    if (!file.isOpen() || (readFaultHook() && readFaultHook()(fileName)))
         throw Exception::cannotOpen(fileName);
     if (file.size() > maxFileBytes)
         throw Exception::tooLarge(fileName, file.size(), maxFileBytes);

@@ -46,3 +46,8 @@ enum class WriteStep { Open, Write, Commit };
 using WriteFaultHook = std::function<bool(WriteStep step, int writeIndex)>;
 void setWriteFaultHook(WriteFaultHook hook);
 constexpr qsizetype writeChunkSize = 1 << 20;
+
+// Seam for tests: while set, the hook is asked once readWholeFile has opened a file, and makes
+// the read fail by returning true, as a disk error would after the file was found readable.
+using ReadFaultHook = std::function<bool(const QString &fileName)>;
+void setReadFaultHook(ReadFaultHook hook);

@@ -12,6 +12,12 @@
 //     typed into the find bar letter by letter, Enter and Esc (find_ms), and Ctrl+G with the
 //     middle line's number typed and Enter (goto_ms). The caret starts at the top.
 //
+//   ostrel-bench-inproc long-line ostrel|qsci FILE COUNT
+//     Opens FILE, a file of one long line, as Ostrel or the QScintilla floor does, with the caret
+//     at its start, and times each keystroke to its repaint: End, then COUNT characters typed at
+//     the end of the line (type_ms); then the caret moved along it: COUNT times Left and
+//     Ctrl+Left from the end, Home, COUNT times Right and Ctrl+Right, End (move_ms).
+//
 //   ostrel-bench-inproc output-pane
 //     Whether this Ostrel shows tool output: compiles a file with a harmless tool and looks for
 //     the Output pane by its object name. Prints output_pane=yes or output_pane=no.
@@ -214,6 +220,45 @@ int typing(const QString &subjectName, const QString &fileName, int count)
     return 0;
 }
 
+int longLine(const QString &subjectName, const QString &fileName, int count)
+{
+    Subject subject;
+    if (subjectName == QLatin1String("ostrel"))
+        subject = openInOstrel(fileName);
+    else if (subjectName == QLatin1String("qsci"))
+        subject = openInFloor(fileName, true);
+    if (!subject.window) {
+        std::fprintf(stderr, "ostrel-bench-inproc: cannot open %s in %s\n", qPrintable(fileName),
+                     qPrintable(subjectName));
+        return 2;
+    }
+    auto *scintilla = static_cast<QsciScintilla *>(subject.paintedWidget->parent());
+    scintilla->setCursorPosition(0, 0);
+    scintilla->ensureLineVisible(0);
+    QWindow *window = shownWindow(subject);
+    if (!window)
+        return 2;
+    const int textLength = int(sizeof typedText) - 1;
+    KeyTimer typing(window, subject.paintedWidget);
+    typing.press(Qt::Key_End);
+    for (int i = 0; i < count; ++i)
+        typing.type(QByteArray(1, typedText[i % textLength]));
+    KeyTimer moving(window, subject.paintedWidget);
+    for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ControlModifier}) {
+        for (int i = 0; i < count; ++i)
+            moving.press(Qt::Key_Left, modifiers);
+    }
+    moving.press(Qt::Key_Home);
+    for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ControlModifier}) {
+        for (int i = 0; i < count; ++i)
+            moving.press(Qt::Key_Right, modifiers);
+    }
+    moving.press(Qt::Key_End);
+    std::printf("type_ms=%s\nmove_ms=%s\nunpainted=%d\n", typing.times.constData(), moving.times.constData(),
+                typing.unpainted + moving.unpainted);
+    return 0;
+}
+
 int otherKeys(const QString &fileName, const QByteArray &word)
 {
     Subject subject = openInOstrel(fileName);
@@ -298,10 +343,13 @@ int main(int argc, char **argv)
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 5 && arguments[1] == QLatin1String("typing"))
         return typing(arguments[2], arguments[3], arguments[4].toInt());
+    if (arguments.size() == 5 && arguments[1] == QLatin1String("long-line"))
+        return longLine(arguments[2], arguments[3], arguments[4].toInt());
     if (arguments.size() == 4 && arguments[1] == QLatin1String("keys"))
         return otherKeys(arguments[2], arguments[3].toLatin1());
     if (arguments.size() == 2 && arguments[1] == QLatin1String("output-pane"))
         return outputPane();
-    std::fputs("usage: ostrel-bench-inproc typing ostrel|qsci|plain FILE COUNT | keys FILE WORD | output-pane\n", stderr);
+    std::fputs("usage: ostrel-bench-inproc typing ostrel|qsci|plain FILE COUNT | long-line ostrel|qsci FILE COUNT"
+               " | keys FILE WORD | output-pane\n", stderr);
     return 2;
 }

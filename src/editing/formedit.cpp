@@ -141,9 +141,11 @@ void TFormEdit::setTextBytes(const QByteArray &bytes)
     RichEdit1->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 1UL);
     RichEdit1->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
     RichEdit1->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
-    // The caret goes to the start without scrolling to it, which would lay its line out at
-    // once, before it is coloured: a line of some megabytes in one colour measures slowly.
+    // The caret and the view go to the start without scrolling to the caret, which would lay
+    // its line out at once, before it is coloured: a line of megabytes in one colour measures
+    // slowly, and is laid out again once coloured.
     RichEdit1->SendScintilla(QsciScintilla::SCI_SETEMPTYSELECTION, 0UL);
+    RichEdit1->SendScintilla(QsciScintilla::SCI_SETXOFFSET, 0UL);
 }
 
 QByteArray TFormEdit::textBytes() const

@@ -30,7 +30,7 @@ OSTREL = BUILD / "src" / "ostrel"
 # Ostrel reads its tool commands from the settings file beside its executable.
 OSTREL_SETTINGS = OSTREL.with_suffix(".ini")
 
-PARTS = ["start", "open", "typing", "tool"]
+PARTS = ["start", "open", "long-line", "typing", "tool"]
 
 PACKAGES = ["cmake", "ninja-build", "g++", "qt6-base-dev", "libqscintilla2-qt6-dev", "libqt6svg6",
             "libxcb1-dev", "libxcb-xtest0-dev", "xvfb"]
@@ -45,6 +45,8 @@ class Sizes:
         self.keys = 20 if smoke else 200
         self.tool_lines = 1_000 if smoke else 100_000
         self.tool_bytes = 100_000 if smoke else 20_000_000
+        self.long_line_bytes = 200_000 if smoke else 10_000_000
+        self.long_line_keys = 5 if smoke else 20
 
 
 # ---------------------------------------------------------------------------------------------
@@ -123,6 +125,15 @@ def write_c_file(path, line_count):
         lines += c_block(block)
         block += 1
     path.write_text("\n".join(lines[:line_count]) + "\n")
+    return path
+
+
+def write_long_line_file(path, size):
+    """A generated data table of C in one line, as a converter writes one: 0x.. values and commas."""
+    head, tail = "static const unsigned char level_data[] = { ", "0x00 };\n"
+    values = [f"0x{i * 37 % 256:02X}, " for i in range(256)]
+    count = max(0, (size - len(head) - len(tail)) // len(values[0]))
+    path.write_text(head + "".join(values[i % 256] for i in range(count)) + tail)
     return path
 
 
@@ -261,6 +272,30 @@ def measure_open(results, subjects, files, display):
             results.fail("open_big", program.key, str(error))
 
 
+def measure_long_line(results, subjects, files, sizes, display):
+    """Figure 2d: the one-line file opened by every program, then keys in it for Ostrel and the
+    QScintilla floor (the QPlainTextEdit floor takes seconds per key in a paragraph this long)."""
+    for program in subjects:
+        try:
+            opened = probe(program, [files["long_line"]], display, "--settle")
+            results.add("open_long_line", program.key, opened["responsive_ms"])
+        except (RunFailed, subprocess.TimeoutExpired) as error:
+            results.fail("open_long_line", program.key, str(error))
+    for key in ("ostrel", "qsci"):
+        try:
+            values = run_measured([str(INPROC), "long-line", key, str(files["long_line"]), str(sizes.long_line_keys)],
+                                  display, 600)
+        except (RunFailed, subprocess.TimeoutExpired) as error:
+            results.fail("long_type_median", key, str(error))
+            continue
+        for figure, name in (("long_type", "type_ms"), ("long_move", "move_ms")):
+            times = [float(t) for t in values[name].split(",")]
+            results.add(figure + "_median", key, statistics.median(times))
+            results.add(figure + "_worst", key, max(times))
+        if int(values["unpainted"]):
+            results.notes[("long_type_median", key)] = f"{values['unpainted']} keys without a repaint"
+
+
 def measure_typing(results, files, keys, display):
     for key in ("ostrel", "qsci", "plain"):
         try:
@@ -344,6 +379,12 @@ ROWS = [
      [("qsci", ("<=", 1.2)), ("plain", ("<=", 0.35)), ("featherpad", ("<=", 1 / 3)), ("geany", ("<=", 1 / 3))]),
     ("settle_big", "2c … until the processor is idle", "ms",
      [("qsci", None), ("plain", None), ("featherpad", None), ("geany", None)]),
+    ("open_long_line", "2d Open the 10 MB one-line file", "ms",
+     [("qsci", ("<=", 1.5)), ("plain", None), ("featherpad", None), ("geany", None)]),
+    ("long_type_median", "2d … typing at its end, median key", "ms", [("qsci", None)]),
+    ("long_type_worst", "2d … typing at its end, worst key", "ms", [("qsci", None)]),
+    ("long_move_median", "2d … moving the caret along it, median key", "ms", [("qsci", None)]),
+    ("long_move_worst", "2d … moving the caret along it, worst key", "ms", [("qsci", None)]),
     ("typing_median", "3a Typing mid-file, median key", "ms", [("qsci", None), ("plain", None)]),
     ("typing_worst", "3b Typing mid-file, worst key", "ms", [("qsci", None), ("plain", None)]),
     ("scroll_median", "3c Ctrl+End and Ctrl+Home, median key", "ms", []),
@@ -362,7 +403,8 @@ ROWS = [
 ]
 
 # Targets in absolute terms, for the figures that have no reference.
-ABSOLUTE_TARGETS = {"typing_median": 16.0, "typing_worst": 50.0, "tool_lines_ping": 100.0, "tool_bytes_ping": 100.0}
+ABSOLUTE_TARGETS = {"typing_median": 16.0, "typing_worst": 50.0, "tool_lines_ping": 100.0, "tool_bytes_ping": 100.0,
+                    "long_type_worst": 50.0, "long_move_worst": 50.0}
 for keys_figure in ("scroll", "find", "goto"):
     ABSOLUTE_TARGETS[keys_figure + "_median"] = 16.0
     ABSOLUTE_TARGETS[keys_figure + "_worst"] = 50.0
@@ -387,6 +429,7 @@ def table(results, smoke, sizes):
         if smoke:
             title = title.replace("10,000", f"{sizes.small_lines:,}").replace("500,000", f"{sizes.big_lines:,}")
             title = title.replace("100,000", f"{sizes.tool_lines:,}").replace("20 MB", f"{sizes.tool_bytes:,} bytes")
+            title = title.replace("10 MB", f"{sizes.long_line_bytes:,}-byte")
         if not results.get(figure, "ostrel") and (figure, "ostrel") not in results.notes:
             continue  # not measured in this run
         ours = median(results.get(figure, "ostrel"))
@@ -444,8 +487,8 @@ def main():
     parser.add_argument("--no-build", action="store_true", help="use the programs already built in build-bench/")
     parser.add_argument("--no-install", action="store_true", help="do not install missing Debian packages")
     parser.add_argument("--only", action="append", choices=PARTS,
-                        help="measure only these parts (start: figures 1 and 5a; open: 2 and 5b; typing: 3; "
-                             "tool: 4); may be repeated")
+                        help="measure only these parts (start: figures 1 and 5a; open: 2a to 2c and 5b; "
+                             "long-line: 2d; typing: 3; tool: 4); may be repeated")
     args = parser.parse_args()
     parts = args.only or PARTS
     runs = 1 if args.smoke else args.runs
@@ -472,6 +515,7 @@ def main():
             "small": write_c_file(folder / "small.c", sizes.small_lines),
             "big": write_c_file(folder / "big.c", sizes.big_lines),
             "tool_source": write_c_file(folder / "game.c", 20),
+            "long_line": write_long_line_file(folder / "table.c", sizes.long_line_bytes),
         }
         for run in range(1, runs + 1):
             results.repetition = run
@@ -481,6 +525,9 @@ def main():
             if "open" in parts:
                 print(f"Run {run} of {runs}: opening files ...", flush=True)
                 measure_open(results, subjects, files, x.display)
+            if "long-line" in parts:
+                print(f"Run {run} of {runs}: the one-line file ...", flush=True)
+                measure_long_line(results, subjects, files, sizes, x.display)
             if "typing" in parts:
                 print(f"Run {run} of {runs}: typing ...", flush=True)
                 measure_typing(results, files, sizes.keys, x.display)

@@ -11,6 +11,12 @@
 //     file besides typing: Ctrl+End and Ctrl+Home five times each (scroll_ms), Ctrl+F with WORD
 //     typed into the find bar letter by letter, Enter and Esc (find_ms), and Ctrl+G with the
 //     middle line's number typed and Enter (goto_ms). The caret starts at the top.
+//
+//   ostrel-bench-inproc long-line ostrel|qsci FILE COUNT
+//     Opens FILE, a file of one long line, as Ostrel or the QScintilla floor does, with the caret
+//     at its start, and times each keystroke to its repaint: End, then COUNT characters typed at
+//     the end of the line (type_ms); then the caret moved along it: COUNT times Left and
+//     Ctrl+Left from the end, Home, COUNT times Right and Ctrl+Right, End (move_ms).
 
 #include "editing/formedit.h"
 #include "floor/floor.h"
@@ -210,6 +216,45 @@ int typing(const QString &subjectName, const QString &fileName, int count)
     return 0;
 }
 
+int longLine(const QString &subjectName, const QString &fileName, int count)
+{
+    Subject subject;
+    if (subjectName == QLatin1String("ostrel"))
+        subject = openInOstrel(fileName);
+    else if (subjectName == QLatin1String("qsci"))
+        subject = openInFloor(fileName, true);
+    if (!subject.window) {
+        std::fprintf(stderr, "ostrel-bench-inproc: cannot open %s in %s\n", qPrintable(fileName),
+                     qPrintable(subjectName));
+        return 2;
+    }
+    auto *scintilla = static_cast<QsciScintilla *>(subject.paintedWidget->parent());
+    scintilla->setCursorPosition(0, 0);
+    scintilla->ensureLineVisible(0);
+    QWindow *window = shownWindow(subject);
+    if (!window)
+        return 2;
+    const int textLength = int(sizeof typedText) - 1;
+    KeyTimer typing(window, subject.paintedWidget);
+    typing.press(Qt::Key_End);
+    for (int i = 0; i < count; ++i)
+        typing.type(QByteArray(1, typedText[i % textLength]));
+    KeyTimer moving(window, subject.paintedWidget);
+    for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ControlModifier}) {
+        for (int i = 0; i < count; ++i)
+            moving.press(Qt::Key_Left, modifiers);
+    }
+    moving.press(Qt::Key_Home);
+    for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ControlModifier}) {
+        for (int i = 0; i < count; ++i)
+            moving.press(Qt::Key_Right, modifiers);
+    }
+    moving.press(Qt::Key_End);
+    std::printf("type_ms=%s\nmove_ms=%s\nunpainted=%d\n", typing.times.constData(), moving.times.constData(),
+                typing.unpainted + moving.unpainted);
+    return 0;
+}
+
 int otherKeys(const QString &fileName, const QByteArray &word)
 {
     Subject subject = openInOstrel(fileName);
@@ -274,8 +319,11 @@ int main(int argc, char **argv)
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 5 && arguments[1] == QLatin1String("typing"))
         return typing(arguments[2], arguments[3], arguments[4].toInt());
+    if (arguments.size() == 5 && arguments[1] == QLatin1String("long-line"))
+        return longLine(arguments[2], arguments[3], arguments[4].toInt());
     if (arguments.size() == 4 && arguments[1] == QLatin1String("keys"))
         return otherKeys(arguments[2], arguments[3].toLatin1());
-    std::fputs("usage: ostrel-bench-inproc typing ostrel|qsci|plain FILE COUNT | keys FILE WORD\n", stderr);
+    std::fputs("usage: ostrel-bench-inproc typing ostrel|qsci|plain FILE COUNT | long-line ostrel|qsci FILE COUNT"
+               " | keys FILE WORD\n", stderr);
     return 2;
 }

@@ -18,6 +18,15 @@ public:
     {
         return Exception(QStringLiteral("Impossible de créer le fichier %1").arg(fileName));
     }
+    // Sizes in MB of 2^20 bytes, the file's rounded up so that it never reads as the limit.
+    static Exception tooLarge(const QString &fileName, qint64 size, qint64 limit)
+    {
+        constexpr qint64 mb = qint64(1) << 20;
+        return Exception(QStringLiteral("%1 is too large to edit (%2 MB; the limit is %3 MB)")
+                             .arg(fileName)
+                             .arg((size + mb - 1) / mb)
+                             .arg(limit / mb));
+    }
     static Exception writeError() { return Exception(QStringLiteral("Erreur d'écriture dans le flux")); }
 
 private:

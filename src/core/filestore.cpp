@@ -8,9 +8,54 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+// Something that exists and is not a regular file (or a link to one): a folder, FIFO, socket
+// or device. Asked without opening it, since opening a FIFO waits for its other end and
+// opening some devices acts on them.
+bool existsAsSpecialFile(const QFileInfo &info)
+{
+    return info.exists() && !info.isFile();
+}
+
+// An open descriptor of a regular file, or the reason there is none. O_NONBLOCK keeps open()
+// from waiting for the other end of a FIFO put in place of the file after it was looked at;
+// the descriptor is then checked again, so such a FIFO is refused, never read or written.
+class RegularFile
+{
+public:
+    RegularFile(const QString &fileName, int accessMode)
+        : m_descriptor(::open(QFile::encodeName(fileName).constData(), accessMode | O_NONBLOCK | O_CLOEXEC))
+    {
+        if (m_descriptor < 0) {
+            m_error = errno;
+        } else if (::fstat(m_descriptor, &m_status) != 0 || !S_ISREG(m_status.st_mode)) {
+            ::close(m_descriptor);
+            m_descriptor = -1;
+            m_error = EINVAL;
+        }
+    }
+    ~RegularFile()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    RegularFile(const RegularFile &) = delete;
+    RegularFile &operator=(const RegularFile &) = delete;
+
+    bool isOpen() const { return m_descriptor >= 0; }
+    int error() const { return m_error; } // errno of the failed open, EINVAL when not regular
+    int descriptor() const { return m_descriptor; }
+    qint64 size() const { return m_status.st_size; }
+
+private:
+    int m_descriptor;
+    int m_error = 0;
+    struct stat m_status = {};
+};
+
 WriteFaultHook &faultHook()
 {
     static WriteFaultHook current;
@@ -39,14 +84,36 @@ void setReadFaultHook(ReadFaultHook hook)
     readFaultHook() = std::move(hook);
 }
 
+void checkReadable(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (existsAsSpecialFile(info))
+        throw Exception::cannotOpen(fileName);
+    if (info.size() > maxFileBytes)
+        throw Exception::tooLarge(fileName, info.size(), maxFileBytes);
+}
+
 QByteArray readWholeFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    checkReadable(fileName);
+    const RegularFile file(fileName, O_RDONLY);
+    if (!file.isOpen() || (readFaultHook() && readFaultHook()(fileName)))
         throw Exception::cannotOpen(fileName);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError || (readFaultHook() && readFaultHook()(fileName)))
-        throw Exception::cannotOpen(fileName);
+    if (file.size() > maxFileBytes)
+        throw Exception::tooLarge(fileName, file.size(), maxFileBytes);
+    QByteArray bytes(file.size(), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::read(file.descriptor(), bytes.data() + done, size_t(bytes.size() - done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            throw Exception::cannotOpen(fileName);
+        if (count == 0)
+            break; // the file shrank since it was opened
+        done += count;
+    }
+    bytes.truncate(done);
     return bytes;
 }
 
@@ -76,9 +143,16 @@ void writeInPlace(const QString &fileName, const QByteArray &bytes)
 }
 } // namespace
 
+bool canOpenForReading(const QString &fileName)
+{
+    return !existsAsSpecialFile(QFileInfo(fileName)) && RegularFile(fileName, O_RDONLY).isOpen();
+}
+
 void writeWholeFile(const QString &fileName, const QByteArray &bytes)
 {
-    if (injectedFault(WriteStep::Open))
+    // QSaveFile writes a new file and renames it over the old: it would replace a FIFO or a
+    // device by a regular file rather than write into it.
+    if (existsAsSpecialFile(QFileInfo(fileName)) || injectedFault(WriteStep::Open))
         throw Exception::cannotCreate(fileName);
     QSaveFile file(fileName);
     if (injectedFault(WriteStep::Temporary) || !file.open(QIODevice::WriteOnly)) {
@@ -109,19 +183,16 @@ void writeWholeFile(const QString &fileName, const QByteArray &bytes)
 
 bool canOpenForWriting(const QString &fileName)
 {
-    if (QFileInfo(fileName).isDir())
+    const QFileInfo info(fileName);
+    if (existsAsSpecialFile(info))
         return false;
     // O_CREAT without O_TRUNC would create an empty file, so probe an existing file in place
     // and a new one through its folder.
-    const QByteArray path = QFile::encodeName(fileName);
-    const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::close(fd);
+    const RegularFile existing(fileName, O_WRONLY);
+    if (existing.isOpen())
         return true;
-    }
-    if (errno != ENOENT)
+    if (existing.error() != ENOENT)
         return false;
-    const QFileInfo info(fileName);
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     return ::access(folder.constData(), W_OK | X_OK) == 0 && QFileInfo(info.absolutePath()).isDir();
 }

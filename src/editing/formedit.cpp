@@ -1,5 +1,6 @@
 #include "editing/formedit.h"
 
+#include "editing/bracematching.h"
 #include "editing/diskchangebar.h"
 #include "editing/documentjournal.h"
 #include "editing/findbar.h"
@@ -106,6 +107,10 @@ void TFormEdit::setUpTextControl()
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     RichEdit1->setMarginWidth(1, 0);
     RichEdit1->setAutoIndent(true);
+    // Each line on screen keeps its layout between paints; by default only the caret's line
+    // does, and even that one was laid out again at every paint of a line of some megabytes.
+    RichEdit1->SendScintilla(QsciScintilla::SCI_SETLAYOUTCACHE, static_cast<unsigned long>(QsciScintilla::SC_CACHE_PAGE));
+    new BraceMatching(RichEdit1);
     m_lineNumbers = new LineNumberMargin(RichEdit1);
     setHighlighting(RichEdit1, m_language);
     m_lineNumbers->refit();
@@ -277,7 +282,11 @@ void TFormEdit::setTextBytes(const QByteArray &bytes)
     RichEdit1->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 1UL);
     RichEdit1->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
     RichEdit1->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
-    RichEdit1->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
+    // The caret and the view go to the start without scrolling to the caret, which would lay
+    // its line out at once, before it is coloured: a line of megabytes in one colour measures
+    // slowly, and is laid out again once coloured.
+    RichEdit1->SendScintilla(QsciScintilla::SCI_SETEMPTYSELECTION, 0UL);
+    RichEdit1->SendScintilla(QsciScintilla::SCI_SETXOFFSET, 0UL);
 }
 
 QByteArray TFormEdit::textBytes() const

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -55,13 +54,10 @@ SettingsFiles SettingsStore::files() const
 void SettingsStore::load(ToolCommands &commands)
 {
     const QString file = files().read;
-    // A FIFO or a device would block the probe or never end; it counts as missing.
-    if (!isRegularFile(file))
+    // No settings file, or one that cannot be opened at all, is no error; neither is one that
+    // is not a regular file (a FIFO would block the probe), which is never opened.
+    if (!canOpenForReading(file))
         return;
-    std::FILE *probe = std::fopen(QFile::encodeName(file).constData(), "r");
-    if (!probe)
-        return;
-    std::fclose(probe);
     readSettings(readWholeFile(file), commands);
     m_stored = commands;
 }

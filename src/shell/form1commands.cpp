@@ -1,6 +1,7 @@
 // The menu's handlers: each a short route to the object that owns the work, the active editor
 // window, the tool session or the settings store.
 #include "core/filenames.h"
+#include "core/filestore.h"
 #include "core/tiling.h"
 #include "editing/findbar.h"
 #include "editing/formedit.h"
@@ -32,6 +33,7 @@ void TForm1::New1Click(QObject *)
 
 TFormEdit *TForm1::openFile(const QString &fileName, KeepOnFailure keep)
 {
+    checkReadable(fileName); // a FIFO, device or too large a file leaves no window behind
     auto *editor = new TFormEdit(this);
     try {
         editor->load(fileName);

@@ -183,8 +183,9 @@ TFormEdit *SearchTest::editorWith(const QByteArray &text)
 
 void SearchTest::editMenuItems()
 {
+    // The items after these are source navigation's.
     const QList<QAction *> items = m_window->findChild<QMenu *>(QStringLiteral("edit1"))->actions();
-    QCOMPARE(items.size(), 8);
+    QVERIFY(items.size() >= 8);
     QCOMPARE(items.at(3)->objectName(), QStringLiteral("Clear1"));
     QVERIFY(items.at(4)->isSeparator());
     const struct { const char *name, *caption, *shortcut; } expected[] = {

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 namespace {
-char foldCase(char c)
+unsigned char foldCase(char c)
 {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
 }
 
 bool lessIgnoringCase(const QByteArray &a, const QByteArray &b)
@@ -16,12 +16,25 @@ bool lessIgnoringCase(const QByteArray &a, const QByteArray &b)
                                         [](char x, char y) { return foldCase(x) < foldCase(y); });
 }
 
-// Letter case first ignored, then minded, so that the order is total.
+// Letter case first ignored, then minded, so that the order is total. One pass: a large
+// document's names are sorted after each scan.
 bool lessFolded(const QByteArray &a, const QByteArray &b)
 {
-    if (lessIgnoringCase(a, b))
-        return true;
-    return !lessIgnoringCase(b, a) && a < b;
+    const qsizetype common = std::min(a.size(), b.size());
+    int caseOrder = 0;
+    for (qsizetype i = 0; i < common; ++i) {
+        const char x = a.at(i);
+        const char y = b.at(i);
+        if (x == y)
+            continue;
+        if (foldCase(x) != foldCase(y))
+            return foldCase(x) < foldCase(y);
+        if (caseOrder == 0)
+            caseOrder = static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return caseOrder < 0;
 }
 
 bool startsWithFolded(const QByteArray &word, const QByteArray &prefix)

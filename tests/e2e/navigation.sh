@@ -1,7 +1,8 @@
 # Source navigation on the real program under a window manager: completion as typed and on
-# Ctrl+Space, F12 on a label defined in an included file, Ctrl+click on a name defined in a file
-# of the assembler's include folder, Ctrl+Shift+O, F1. Each jump is proven from outside: text typed
-# at the caret and saved with F2 must land in the right file on the right line.
+# Ctrl+Space, F12 on a label defined in an included file, a list for a name defined twice,
+# Ctrl+click on a name defined in a file of the assembler's include folder, Ctrl+Shift+O, F1.
+# Each jump is proven from outside: text typed at the caret and saved with F2 must land in the
+# right file on the right line.
 . "$(dirname "$0")/common.inc"
 
 make_sandbox "$1"
@@ -12,10 +13,10 @@ mkdir -p "$src/lib" "$sandbox/inc"
 # the file lands on it.
 {
     for _ in $(seq 40); do printf '  read_pad read_pad read_pad read_pad read_pad read_pad read_pad\n'; done
-    printf '  .include "lib/defs.inc"\n  .include "pad.inc"\nmain:\n'
+    printf '  .include "lib/defs.inc"\n  .include "pad.inc"\nmain:\n  lda #RATE\n'
 } > "$src/main.s"
-printf 'SCREEN = $2000\n\nvsync_wait:\n  rts\n' > "$src/lib/defs.inc"
-printf ';\n;\n;\n;\nread_pad:\n  rts\njoy_state = $20\n' > "$sandbox/inc/pad.inc"
+printf 'SCREEN = $2000\n\nvsync_wait:\n  rts\nRATE = 50\n' > "$src/lib/defs.inc"
+printf ';\n;\n;\n;\nread_pad:\n  rts\njoy_state = $20\nRATE = 60\n' > "$sandbox/inc/pad.inc"
 printf 'pceas=ca65 -t pce -I %s\n' "$sandbox/inc" > "$sandbox/ostrel.ini"
 
 line() { sed -n "$2p" "$1"; }
@@ -33,12 +34,12 @@ keys ctrl+End
 xdotool type --delay 80 '  jsr vsy'
 sleep 0.5
 keys Return
-saved "$src/main.s" 44 "  jsr vsync_wait"
+saved "$src/main.s" 45 "  jsr vsync_wait"
 # Ctrl+Space puts in the only name that fits, from a file of the include folder.
 keys Return
 xdotool type --delay 80 'lda jo' # indented like the line above
 keys ctrl+space
-saved "$src/main.s" 45 "  lda joy_state"
+saved "$src/main.s" 46 "  lda joy_state"
 
 # F12 on the name just typed opens the included file with the caret on the label.
 main_saved=$(mtime "$src/main.s")
@@ -47,7 +48,14 @@ xdotool type --delay 80 'zz'
 saved "$src/lib/defs.inc" 3 "zzvsync_wait:"
 [ "$(mtime "$src/main.s")" = "$main_saved" ] || fail "F2 after F12 saved main.s, not the included file"
 
-# Ctrl+click on a name opens the include folder's file on its line.
+# Several definitions: a list to choose from, where Down and Return take the second.
+keys ctrl+F6
+keys ctrl+g 4 4 Return End F12
+keys Down Return
+xdotool type --delay 80 'ww'
+saved "$sandbox/inc/pad.inc" 8 "wwRATE = 60"
+
+# Ctrl+click on a name goes to the include folder's file, open by now, on the name's line.
 keys ctrl+F6
 before=$(mtime "$src/main.s")
 keys F2

@@ -44,8 +44,6 @@ QListWidget *completionList()
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (auto *list = qobject_cast<QListWidget *>(window); list && list->isVisible())
             return list;
-        if (auto *list = window->findChild<QListWidget *>(); list && list->isVisible() && !window->inherits("SymbolPopup"))
-            return list;
     }
     return nullptr;
 }
@@ -142,7 +140,8 @@ void TestSourceNavigation::putCaret(TFormEdit *editor, const QByteArray &before,
 {
     const qsizetype at = editor->textBytes().indexOf(before);
     QVERIFY2(at >= 0, before.constData());
-    editor->RichEdit1->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(at + before.size() + offset));
+    const auto position = static_cast<unsigned long>(at + before.size() + offset);
+    editor->RichEdit1->SendScintilla(QsciScintilla::SCI_GOTOPOS, position);
 }
 
 void TestSourceNavigation::editMenuItemsAndKeys()

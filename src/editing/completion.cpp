@@ -22,7 +22,8 @@ bool showCompletionList(QsciScintilla *text, const QVector<QByteArray> &words, i
     text->SendScintilla(QsciScintilla::SCI_AUTOCSETIGNORECASE, 1UL);
     text->SendScintilla(QsciScintilla::SCI_AUTOCSETCASEINSENSITIVEBEHAVIOUR,
                         static_cast<unsigned long>(QsciScintilla::SC_CASEINSENSITIVEBEHAVIOUR_IGNORECASE));
-    text->SendScintilla(QsciScintilla::SCI_AUTOCSETORDER, static_cast<unsigned long>(QsciScintilla::SC_ORDER_PERFORMSORT));
+    text->SendScintilla(QsciScintilla::SCI_AUTOCSETORDER,
+                        static_cast<unsigned long>(QsciScintilla::SC_ORDER_PERFORMSORT));
     text->SendScintilla(QsciScintilla::SCI_AUTOCSETAUTOHIDE, 1UL);
     text->SendScintilla(QsciScintilla::SCI_AUTOCSETCHOOSESINGLE, chooseSingle ? 1UL : 0UL);
     text->SendScintilla(QsciScintilla::SCI_AUTOCSHOW, static_cast<unsigned long>(typedLength), list.constData());

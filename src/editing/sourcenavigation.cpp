@@ -88,7 +88,7 @@ void SourceNavigation::goToDefinitionAt(TFormEdit *editor, long position)
         showNoteAtCaret(text, QStringLiteral("No name at the caret"));
         return;
     }
-    const QVector<Definition> definitions = definitionsOf(editor, word.name, position);
+    const QVector<Definition> definitions = findDefinitions(editor, *symbols, word.name, position);
     if (definitions.isEmpty())
         showNoteAtCaret(text, QStringLiteral("No definition of %1").arg(QString::fromUtf8(word.name)));
     else if (definitions.size() == 1)
@@ -97,23 +97,23 @@ void SourceNavigation::goToDefinitionAt(TFormEdit *editor, long position)
         chooseDefinition(editor, definitions);
 }
 
-QVector<SourceNavigation::Definition> SourceNavigation::definitionsOf(TFormEdit *editor, const QByteArray &name,
-                                                                      long position)
+QVector<SourceNavigation::Definition> SourceNavigation::findDefinitions(TFormEdit *editor,
+                                                                       const IndexedSymbols &symbols,
+                                                                       const QByteArray &name, long position)
 {
-    SymbolIndex *index = SymbolIndex::of(editor);
-    const std::shared_ptr<const IndexedSymbols> symbols = index->current();
     QVector<Definition> found;
-    for (const Symbol &symbol : ::definitionsOf(symbols->scan, name, int(position)))
+    for (const Symbol &symbol : definitionsOf(symbols.scan, name, int(position)))
         found << Definition{QString(), symbol};
     const auto isDefinition = [](const Definition &definition) { return !isDeclaration(definition.symbol.kind); };
     if (std::any_of(found.cbegin(), found.cend(), isDefinition))
         return found;
     // Only declarations here, or nothing: the included files may hold the definition.
+    const SymbolIndex *index = SymbolIndex::of(editor);
     const QVector<SymbolSource> included = m_included.filesIncludedBy(
-        index->fileName(), *symbols, index->language(), includeFolders(editor), IncludedSymbols::Freshness::Current);
+        index->fileName(), symbols, index->language(), includeFolders(editor), IncludedSymbols::Freshness::Current);
     QVector<Definition> elsewhere;
     for (const SymbolSource &source : included) {
-        for (const Symbol &symbol : ::definitionsOf(source.symbols->scan, name, -1))
+        for (const Symbol &symbol : definitionsOf(source.symbols->scan, name, -1))
             elsewhere << Definition{source.fileName, symbol};
     }
     if (std::any_of(elsewhere.cbegin(), elsewhere.cend(), isDefinition))
@@ -127,14 +127,15 @@ QVector<SourceNavigation::Definition> SourceNavigation::definitionsOf(TFormEdit 
 
 bool SourceNavigation::openIncludeAt(TFormEdit *editor, long position, const IndexedSymbols &symbols)
 {
-    const auto include = std::find_if(symbols.scan.symbols.cbegin(), symbols.scan.symbols.cend(), [&](const Symbol &symbol) {
+    const QVector<Symbol> &all = symbols.scan.symbols;
+    const auto include = std::find_if(all.cbegin(), all.cend(), [&](const Symbol &symbol) {
         return symbol.kind == SymbolKind::Include && position >= symbol.position
             && position <= symbol.position + symbol.name.size();
     });
-    if (include == symbols.scan.symbols.cend())
+    if (include == all.cend())
         return false;
     // The includes are listed in the order of their Include symbols.
-    const auto nth = std::count_if(symbols.scan.symbols.cbegin(), include,
+    const auto nth = std::count_if(all.cbegin(), include,
                                    [](const Symbol &symbol) { return symbol.kind == SymbolKind::Include; });
     const IncludedFile &file = symbols.scan.includes.at(nth);
     // Data, not source: its name is just a word.

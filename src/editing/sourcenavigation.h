@@ -48,13 +48,15 @@ private:
         Symbol symbol;
     };
     void attach(QMdiSubWindow *window);
-    QVector<Definition> definitionsOf(TFormEdit *editor, const QByteArray &name, long position);
+    QVector<Definition> findDefinitions(TFormEdit *editor, const IndexedSymbols &symbols, const QByteArray &name,
+                                        long position);
     void goTo(TFormEdit *editor, const Definition &definition);
     void chooseDefinition(TFormEdit *editor, const QVector<Definition> &definitions);
     bool openIncludeAt(TFormEdit *editor, long position, const IndexedSymbols &symbols);
     TFormEdit *showFile(const QString &fileName);
     void completeTyped(TFormEdit *editor, int character);
-    QVector<QByteArray> completionsFor(TFormEdit *editor, const QByteArray &prefix, IncludedSymbols::Freshness freshness);
+    QVector<QByteArray> completionsFor(TFormEdit *editor, const QByteArray &prefix,
+                                       IncludedSymbols::Freshness freshness);
 
     QMdiArea *m_editors;
     const ToolCommands &m_commands;

@@ -79,7 +79,8 @@ void SymbolPopup::refill()
     if (!rows.isEmpty())
         m_list->setCurrentRow(0);
     if (matching > mostShown)
-        m_count->setText(QStringLiteral("The first %1 of %2 symbols: type to narrow them").arg(mostShown).arg(matching));
+        m_count->setText(
+            QStringLiteral("The first %1 of %2 symbols: type to narrow them").arg(mostShown).arg(matching));
     else if (m_foldedNames.isEmpty())
         m_count->setText(QStringLiteral("This file defines no symbol"));
     else if (matching == 0)

@@ -228,8 +228,9 @@ void TestSourceNavigation::definitionInAnIncludedFile()
         ? QByteArray("#define SCREEN 1\n\nvoid vsync_wait(void) { }\n")
         : QByteArray("SCREEN = $2000\n\nvsync_wait:\n  rts\n");
     const QString definitionFile = write(definedIn, definitions);
+    // Includes that lead back to where they came from are read once.
     write(QStringLiteral("all.inc"), "  .include \"lib/other.inc\"\n  .include \"lib/defs.inc\"\n");
-    write(QStringLiteral("lib/other.inc"), "other:\n");
+    write(QStringLiteral("lib/other.inc"), "  .include \"../all.inc\"\n  .include \"other.inc\"\nother:\n");
     (mainName.endsWith(QLatin1String(".c")) ? m_form->commands().CcPath : m_form->commands().AsPath) =
         QString(command).replace(QLatin1String("%1"), folder());
     TFormEdit *openDefinitions = alreadyOpen ? m_form->openFile(definitionFile) : nullptr;

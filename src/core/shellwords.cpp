@@ -74,34 +74,44 @@ QString quotedForShell(const QString &path)
     return quoteForInterpreter(path);
 }
 
-QString commandProgram(const QString &command)
+QStringList commandWords(const QString &command)
 {
-    QString word;
+    QStringList words;
     qsizetype i = 0;
     const qsizetype end = command.size();
-    while (i < end && isBlank(command[i]))
-        ++i;
-    while (i < end && !isBlank(command[i])) {
-        const QChar c = command[i++];
-        if (c == QLatin1Char('\'')) {
-            while (i < end && command[i] != QLatin1Char('\''))
-                word += command[i++];
+    while (true) {
+        while (i < end && isBlank(command[i]))
             ++i;
-        } else if (c == QLatin1Char('"')) {
-            while (i < end && command[i] != QLatin1Char('"')) {
-                // Inside double quotes a backslash escapes only these.
-                if (command[i] == QLatin1Char('\\') && i + 1 < end
-                    && QStringView(u"$`\"\\").contains(command[i + 1]))
-                    ++i;
-                word += command[i++];
+        if (i >= end) // an unclosed quote leaves i one past the end
+            return words;
+        QString word;
+        while (i < end && !isBlank(command[i])) {
+            const QChar c = command[i++];
+            if (c == QLatin1Char('\'')) {
+                while (i < end && command[i] != QLatin1Char('\''))
+                    word += command[i++];
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                while (i < end && command[i] != QLatin1Char('"')) {
+                    // Inside double quotes a backslash escapes only these.
+                    if (command[i] == QLatin1Char('\\') && i + 1 < end
+                        && QStringView(u"$`\"\\").contains(command[i + 1]))
+                        ++i;
+                    word += command[i++];
+                }
+                ++i;
+            } else if (c == QLatin1Char('\\')) {
+                // At the very end the shell keeps the backslash itself.
+                word += i < end ? command[i++] : c;
+            } else {
+                word += c;
             }
-            ++i;
-        } else if (c == QLatin1Char('\\')) {
-            if (i < end)
-                word += command[i++];
-        } else {
-            word += c;
         }
+        words << word;
     }
-    return word;
+}
+
+QString commandProgram(const QString &command)
+{
+    return commandWords(command).value(0);
 }

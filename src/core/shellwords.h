@@ -36,6 +36,10 @@ bool isBlankToolCommand(const QString &toolCommand);
 // literally, otherwise quoted like the file names handed to the tools.
 QString quotedForShell(const QString &path);
 
+// The words of a command as /bin/sh splits it, with their quotes and backslashes resolved.
+// Expansions ($NAME, globs) are left as written.
+QStringList commandWords(const QString &command);
+
 // The first word of a command as /bin/sh reads it, with its quotes and backslashes resolved:
 // the program that the command runs. Empty for a blank command.
 QString commandProgram(const QString &command);

@@ -1,6 +1,7 @@
 #include "shell/form1.h"
 
 #include "editing/formedit.h"
+#include "editing/sourcenavigation.h"
 #include "platform/application.h"
 #include "platform/designedfont.h"
 #include "platform/messagebox.h"
@@ -53,6 +54,9 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
         m_tools = new ToolSession(this, mdiArea(), m_commands, [this](const QString &fileName) {
             return openFile(fileName, KeepOnFailure::No);
         });
+        m_navigation = new SourceNavigation(mdiArea(), m_commands, [this](const QString &fileName) {
+            return openFile(fileName, KeepOnFailure::No);
+        }, this);
         // Painted at once: the wait for a tool that follows takes a moment before it paints.
         connect(m_tools, &ToolSession::statusMessage, this, [this](const QString &text) {
             ShowStatus(text);
@@ -154,6 +158,10 @@ void TForm1::bindCommands()
     bindCommand("Find1", &TForm1::Find1Click);
     bindCommand("Replace1", &TForm1::Replace1Click);
     bindCommand("Gotoline1", &TForm1::Gotoline1Click);
+    bindCommand("Gotodefinition1", &TForm1::Gotodefinition1Click);
+    bindCommand("Gotosymbol1", &TForm1::Gotosymbol1Click);
+    bindCommand("Complete1", &TForm1::Complete1Click);
+    bindCommand("Instructionhelp1", &TForm1::Instructionhelp1Click);
 }
 
 void TForm1::bindMdiKeys()

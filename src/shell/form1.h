@@ -10,6 +10,7 @@
 class QLabel;
 class QMimeData;
 class QMdiArea;
+class SourceNavigation;
 class TFormEdit;
 class ToolSession;
 namespace Ui { class TForm1; }
@@ -87,6 +88,10 @@ public:
     void Find1Click(QObject *sender);
     void Replace1Click(QObject *sender);
     void Gotoline1Click(QObject *sender);
+    void Gotodefinition1Click(QObject *sender);
+    void Gotosymbol1Click(QObject *sender);
+    void Complete1Click(QObject *sender);
+    void Instructionhelp1Click(QObject *sender);
 
 private:
     void buildStatusLine();
@@ -108,6 +113,7 @@ private:
     ToolCommands m_commands;
     SettingsStore m_settings;
     ToolSession *m_tools = nullptr;
+    SourceNavigation *m_navigation = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -6,6 +6,7 @@
 #include "editing/findbar.h"
 #include "editing/formedit.h"
 #include "editing/gotolinebar.h"
+#include "editing/sourcenavigation.h"
 #include "platform/application.h"
 #include "platform/messagebox.h"
 #include "prefs/formoption.h"
@@ -134,6 +135,30 @@ void TForm1::Gotoline1Click(QObject *)
 {
     if (TFormEdit *editor = activeEditor())
         editor->goToLineBar()->open();
+}
+
+void TForm1::Gotodefinition1Click(QObject *)
+{
+    if (TFormEdit *editor = activeEditor())
+        m_navigation->goToDefinition(editor);
+}
+
+void TForm1::Gotosymbol1Click(QObject *)
+{
+    if (TFormEdit *editor = activeEditor())
+        m_navigation->goToSymbol(editor);
+}
+
+void TForm1::Complete1Click(QObject *)
+{
+    if (TFormEdit *editor = activeEditor())
+        m_navigation->complete(editor);
+}
+
+void TForm1::Instructionhelp1Click(QObject *)
+{
+    if (TFormEdit *editor = activeEditor())
+        m_navigation->showHelp(editor);
 }
 
 // Compile and Run

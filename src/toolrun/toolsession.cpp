@@ -3,6 +3,7 @@
 #include "core/filenames.h"
 #include "core/shellwords.h"
 #include "editing/formedit.h"
+#include "editing/openeditors.h"
 #include "platform/application.h"
 #include "toolrun/diagnosticmarks.h"
 #include "toolrun/outputpane.h"
@@ -22,14 +23,6 @@ QString workingFolderFor(const TFormEdit *editor, const QString &fileName)
     if (!editor || editor->Untitled())
         return QDir::currentPath();
     return QFileInfo(fileName).absolutePath();
-}
-
-bool sameFile(const QString &a, const QString &b)
-{
-    if (a == b)
-        return true;
-    const QString canonical = QFileInfo(a).canonicalFilePath();
-    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
 // Puts the caret on a 1-based line and column (0: none), kept inside the text.
@@ -139,19 +132,9 @@ void ToolSession::previousError()
         m_outputPane->previousError();
 }
 
-TFormEdit *ToolSession::openEditorOf(const QString &fileName) const
-{
-    for (QMdiSubWindow *window : m_editors->subWindowList()) {
-        auto *editor = qobject_cast<TFormEdit *>(window->widget());
-        if (editor && !editor->Untitled() && sameFile(editor->Caption(), fileName))
-            return editor;
-    }
-    return nullptr;
-}
-
 void ToolSession::goToDiagnostic(const Diagnostic &diagnostic)
 {
-    TFormEdit *editor = openEditorOf(diagnostic.file);
+    TFormEdit *editor = openEditorOf(m_editors, diagnostic.file);
     if (editor) {
         m_editors->setActiveSubWindow(editor->subWindow());
     } else {

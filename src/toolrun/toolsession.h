@@ -61,7 +61,6 @@ private:
                        TFormEdit *editor, bool noteUnsavedChanges);
     OutputPane *showOutputPane();
     void goToDiagnostic(const Diagnostic &diagnostic);
-    TFormEdit *openEditorOf(const QString &fileName) const;
     void markEditors() const;
     void mark(TFormEdit *editor) const;
 

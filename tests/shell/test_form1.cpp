@@ -70,8 +70,9 @@ void TestForm1::menuBarHoldsTheSevenMenus()
     // Separators sit where the table puts them.
     QCOMPARE(window.findChild<QMenu *>(QStringLiteral("file1"))->actions().at(5)->objectName(), QStringLiteral("N1"));
     const QList<QAction *> editItems = window.findChild<QMenu *>(QStringLiteral("edit1"))->actions();
-    QCOMPARE(editItems.size(), 8);
+    QCOMPARE(editItems.size(), 13);
     QVERIFY(editItems.at(4)->isSeparator());
+    QVERIFY(editItems.at(8)->isSeparator()); // before source navigation
     QCOMPARE(window.findChild<QMenu *>(QStringLiteral("Compile1"))->actions().at(1)->objectName(), QStringLiteral("N3"));
     QCOMPARE(window.findChild<QMenu *>(QStringLiteral("Option1"))->actions().at(1)->objectName(), QStringLiteral("N2"));
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QVector>
+
+class QsciScintilla;
+
+// Typing this many letters of a name brings the completion list up by itself.
+constexpr int lettersBeforeCompletion = 3;
+
+// How many words the list holds at most: a large document defines hundreds of thousands.
+constexpr int mostCompletions = 2000;
+
+// Whether the list comes up by itself for the name typed so far: enough letters, not counting
+// a local label's '.' or '@'.
+bool completesWhileTyping(const QByteArray &typed);
+
+// Shows the text control's completion list of words for the typedLength bytes before the
+// caret; Enter or Tab puts the chosen one in their place. With chooseSingle a single word goes
+// in at once. False, and nothing shows, without words.
+bool showCompletionList(QsciScintilla *text, const QVector<QByteArray> &words, int typedLength, bool chooseSingle);

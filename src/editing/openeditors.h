@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class QMdiArea;
+class TFormEdit;
+
+// Whether two names lead to the same file: the same name, or the same file once links, "."
+// and ".." are resolved.
+bool sameFile(const QString &a, const QString &b);
+
+// The editor window of the area that holds the file, or none. An untitled window holds no file.
+TFormEdit *openEditorOf(const QMdiArea *area, const QString &fileName);

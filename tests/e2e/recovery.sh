@@ -15,7 +15,9 @@ xdotool type --delay 30 'untitled text'
 keys ctrl+F6
 xdotool type --delay 30 '/* mine */'
 wait_for "two journals" sh -c '[ "$(ls "$1"/*.journal 2>/dev/null | wc -l)" -eq 2 ]' - "$recovery"
-sleep 0.5
+# A journal may have been written while typing went on: wait for the one of the whole text.
+wait_for "the journals of all that was typed" sh -c \
+    'grep -q "untitled text" "$1"/*.journal && grep -q "/\* mine \*/" "$1"/*.journal' - "$recovery"
 kill -KILL "$ostrel_pid"
 wait "$ostrel_pid" 2>/dev/null || true
 [ "$(cat "$sandbox/game.c")" = 'int x;' ] || fail "the file changed on disk: $(cat "$sandbox/game.c")"
@@ -31,7 +33,7 @@ activate "$main_window"
 for _ in 1 2 3; do
     keys F2
     save_as=""
-    for _ in $(seq 10); do
+    for _ in $(seq 30); do
         save_as=$(xdotool search --onlyvisible --name '^Save As$' 2>/dev/null | head -n 1 || true)
         [ -z "$save_as" ] || break
         sleep 0.1

@@ -1,0 +1,241 @@
+#include "core/outputlines.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
+namespace {
+bool isContinuationByte(char byte)
+{
+    return (uchar(byte) & 0xC0) == 0x80;
+}
+
+// The length of `bytes` without a UTF-8 character that is still incomplete at its end.
+qsizetype completeUtf8Length(QByteArrayView bytes)
+{
+    const qsizetype size = bytes.size();
+    for (qsizetype lead = size - 1; lead >= 0 && lead >= size - 4; --lead) {
+        const uchar byte = uchar(bytes[lead]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        const qsizetype needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return size - lead < needed ? lead : size;
+    }
+    return size;
+}
+
+#ifdef Q_OS_LINUX
+constexpr qsizetype largePage = 2 << 20;
+#endif
+} // namespace
+
+void OutputLines::BlockFree::operator()(char *data) const
+{
+    std::free(data);
+}
+
+OutputLines::OutputLines() : OutputLines(Limits()) {}
+
+OutputLines::OutputLines(const Limits &limits) : m_limits(limits)
+{
+    // A new block always has room for the unfinished line it takes over.
+    Q_ASSERT(m_limits.blockBytes > m_limits.pieceBytes + 1);
+}
+
+OutputLines::~OutputLines() = default;
+
+QString OutputLines::decode(QByteArrayView bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    if (bytes.contains('\0'))
+        text.replace(QChar(0), QChar::ReplacementCharacter);
+    return text;
+}
+
+void OutputLines::append(QByteArrayView bytes)
+{
+    // Lines go only as more output comes, so that whoever reads the lines that an append
+    // completes finds them all.
+    dropOldest();
+    while (!bytes.isEmpty()) {
+        if (m_blocks.empty() || m_blocks.back().used == m_limits.blockBytes)
+            startBlock();
+        const qsizetype taken = store(bytes);
+        scan();
+        bytes = bytes.sliced(taken);
+    }
+    m_longestLine = std::max(m_longestLine, unfinishedBytes().size());
+}
+
+void OutputLines::finish()
+{
+    if (!unfinishedBytes().isEmpty()) {
+        const qsizetype end = m_blocks.back().used;
+        completeLine(end, end);
+    }
+    m_afterCr = false;
+}
+
+void OutputLines::clear()
+{
+    if (!m_blocks.empty() && !m_spare)
+        m_spare = std::move(m_blocks.front().data);
+    m_blocks.clear();
+    m_spans.clear();
+    m_firstLine = 0;
+    m_openStart = 0;
+    m_scanned = 0;
+    m_afterCr = false;
+    m_longestLine = 0;
+}
+
+qsizetype OutputLines::store(QByteArrayView bytes)
+{
+    Block &block = m_blocks.back();
+    const qsizetype taken = std::min(bytes.size(), m_limits.blockBytes - block.used);
+    std::memcpy(block.data.get() + block.used, bytes.data(), size_t(taken));
+    block.used += taken;
+    return taken;
+}
+
+void OutputLines::scan()
+{
+    const Block &block = m_blocks.back();
+    const char *data = block.data.get();
+    qsizetype at = m_scanned;
+    while (at < block.used) {
+        if (m_afterCr) {
+            m_afterCr = false;
+            if (data[at] == '\n') {
+                m_openStart = ++at;
+                continue;
+            }
+        }
+        // The line may hold a piece's length; one byte more shows whether it ends there.
+        const qsizetype pieceEnd = m_openStart + m_limits.pieceBytes;
+        const qsizetype searchEnd = std::min(block.used, pieceEnd + 1);
+        const auto *lf = static_cast<const char *>(std::memchr(data + at, '\n', size_t(searchEnd - at)));
+        qsizetype end = lf ? lf - data : searchEnd;
+        if (const auto *cr = static_cast<const char *>(std::memchr(data + at, '\r', size_t(end - at))))
+            end = cr - data;
+        if (end < searchEnd) {
+            m_afterCr = data[end] == '\r';
+            completeLine(end, end + 1);
+            at = end + 1;
+        } else if (searchEnd > pieceEnd) {
+            // Too long: cut before the character that the piece's end would split.
+            qsizetype cut = pieceEnd;
+            for (int back = 0; back < 3 && cut > m_openStart + 1 && isContinuationByte(data[cut]); ++back)
+                --cut;
+            completeLine(cut, cut);
+            at = cut;
+        } else {
+            at = searchEnd;
+        }
+    }
+    m_scanned = at;
+}
+
+void OutputLines::completeLine(qsizetype end, qsizetype next)
+{
+    m_spans.push_back({quint32(m_openStart), quint32(end)});
+    m_longestLine = std::max(m_longestLine, end - m_openStart);
+    m_openStart = next;
+}
+
+void OutputLines::startBlock()
+{
+    Block block;
+    block.data = allocateBlock();
+    block.firstLine = endLine();
+    if (!m_blocks.empty()) {
+        // The unfinished line moves along, so that each line lies within one block.
+        Block &full = m_blocks.back();
+        block.used = full.used - m_openStart;
+        std::memcpy(block.data.get(), full.data.get() + m_openStart, size_t(block.used));
+        full.used = m_openStart;
+    }
+    m_openStart = 0;
+    m_scanned = block.used;
+    m_blocks.push_back(std::move(block));
+}
+
+OutputLines::BlockData OutputLines::allocateBlock()
+{
+    if (m_spare)
+        return std::move(m_spare);
+    const auto size = size_t(m_limits.blockBytes);
+#ifdef Q_OS_LINUX
+    // A flood of output fills megabytes within milliseconds, and fresh memory handed out in small
+    // pages costs more than reading the pipe. Large pages, where the system has them, cost little.
+    if (m_limits.blockBytes % largePage == 0) {
+        if (void *data = std::aligned_alloc(size_t(largePage), size)) {
+            ::madvise(data, size, MADV_HUGEPAGE);
+            return BlockData(static_cast<char *>(data));
+        }
+    }
+#endif
+    auto *data = static_cast<char *>(std::malloc(size));
+    if (!data)
+        throw std::bad_alloc();
+    return BlockData(data);
+}
+
+void OutputLines::dropOldest()
+{
+    const auto dropFirstBlock = [this] {
+        const qint64 next = m_blocks[1].firstLine;
+        while (m_firstLine < next) {
+            m_spans.pop_front();
+            ++m_firstLine;
+        }
+        m_spare = std::move(m_blocks.front().data);
+        m_blocks.pop_front();
+    };
+    while (m_blocks.size() > 1 && qsizetype(m_blocks.size()) * m_limits.blockBytes > m_limits.keptBytes)
+        dropFirstBlock();
+    while (qsizetype(m_spans.size()) > m_limits.keptLines) {
+        m_spans.pop_front();
+        ++m_firstLine;
+        if (m_blocks.size() > 1 && m_firstLine >= m_blocks[1].firstLine)
+            dropFirstBlock();
+    }
+}
+
+const OutputLines::Block &OutputLines::blockOf(qint64 line) const
+{
+    const auto after = std::upper_bound(m_blocks.begin(), m_blocks.end(), line,
+                                        [](qint64 number, const Block &block) { return number < block.firstLine; });
+    return *std::prev(after);
+}
+
+QByteArrayView OutputLines::bytes(qint64 line) const
+{
+    if (line < m_firstLine || line >= endLine())
+        return {};
+    const Span span = m_spans[size_t(line - m_firstLine)];
+    return QByteArrayView(blockOf(line).data.get() + span.start, span.end - span.start);
+}
+
+QByteArrayView OutputLines::unfinishedBytes() const
+{
+    if (m_blocks.empty())
+        return {};
+    const Block &block = m_blocks.back();
+    return QByteArrayView(block.data.get() + m_openStart, block.used - m_openStart);
+}
+
+QString OutputLines::unfinishedText() const
+{
+    return decodeUnfinished(unfinishedBytes());
+}
+
+QString OutputLines::decodeUnfinished(QByteArrayView bytes)
+{
+    return decode(bytes.first(completeUtf8Length(bytes)));
+}

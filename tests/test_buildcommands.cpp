@@ -1,6 +1,8 @@
 #include "core/filenames.h"
 #include "toolrun/diagnosticmarks.h"
+#include "toolrun/outputmodel.h"
 #include "toolrun/outputpane.h"
+#include "toolrun/outputview.h"
 #include "toolrun/runningdialog.h"
 #include "toolrun/toolrunner.h"
 #include "editing/formedit.h"
@@ -15,7 +17,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +70,8 @@ private:
     void trigger(const char *actionName);
     QString folder() const { return QDir(m_dir->path()).canonicalPath(); }
     OutputPane *pane() const { return m_form->findChild<OutputPane *>(); }
+    // The Output pane's lines, one after the other.
+    QString paneText() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TForm1> m_form;
@@ -97,6 +100,14 @@ void TestBuildCommands::cleanup()
     m_form.reset();
     setMessageBoxHook({});
     m_dir.reset();
+}
+
+QString TestBuildCommands::paneText() const
+{
+    QStringList lines;
+    for (int row = 0; row < pane()->model()->rowCount(); ++row)
+        lines << pane()->model()->index(row).data().toString();
+    return lines.join(u'\n');
 }
 
 QString TestBuildCommands::status() const
@@ -195,7 +206,7 @@ void TestBuildCommands::compileReportsHowTheToolEnded()
         QCOMPARE(toolLog(), QStringList());
     }
     if (reason == QLatin1String("no tool command set")) {
-        QVERIFY(pane()->view()->toPlainText().contains(QStringLiteral("\"C compiler\"")));
+        QVERIFY(paneText().contains(QStringLiteral("\"C compiler\"")));
     }
     QVERIFY(m_boxes.isEmpty());
 }
@@ -369,7 +380,7 @@ void TestBuildCommands::runWithEmulator()
 
     if (blank) {
         QCOMPARE(toolLog(), QStringList());
-        QVERIFY(pane()->view()->toPlainText().contains(QStringLiteral("\"Emu #%1\"").arg(index)));
+        QVERIFY(paneText().contains(QStringLiteral("\"Emu #%1\"").arg(index)));
     } else {
         QCOMPARE(toolLog(), (QStringList{runFolder, QStringLiteral("emu%1").arg(index), image}));
     }
@@ -407,7 +418,7 @@ void TestBuildCommands::outputPaneShowsTheRun()
     QVERIFY(output);
     QVERIFY(output->isVisible());
     QCOMPARE(m_form->dockWidgetArea(output), Qt::BottomDockWidgetArea);
-    const QStringList lines = output->view()->toPlainText().split(u'\n');
+    const QStringList lines = paneText().split(u'\n');
     QCOMPARE(lines.value(0), QStringLiteral("Running: %1 '%2'").arg(m_form->commands().CcPath, editor->Caption()));
     QCOMPARE(lines.value(1), QStringLiteral("In folder: %1").arg(folder()));
     QVERIFY(lines.value(2).contains(QStringLiteral("unsaved changes")));
@@ -423,7 +434,7 @@ void TestBuildCommands::outputPaneShowsTheRun()
     editor->save();
     trigger("CompileC1");
     QVERIFY(output->isVisible());
-    QVERIFY(!output->view()->toPlainText().contains(QStringLiteral("unsaved changes")));
+    QVERIFY(!paneText().contains(QStringLiteral("unsaved changes")));
 }
 
 void TestBuildCommands::diagnosticsAreMarkedInTheirEditors()
@@ -566,14 +577,16 @@ void TestBuildCommands::copyKeyInTheOutputPaneCopiesItsSelection()
     qputenv("FAKE_TOOL_EXIT", "1");
     trigger("CompileC1");
     editor->RichEdit1->selectAll();
-    QPlainTextEdit *output = pane()->view();
-    output->moveCursor(QTextCursor::Start);
-    QVERIFY(output->find(QStringLiteral("pane text")));
+    OutputView *output = pane()->view();
+    const QModelIndexList found = pane()->model()->match(pane()->model()->index(0), Qt::DisplayRole,
+                                                         QStringLiteral("main.c(1): Error: pane text"));
+    QCOMPARE(found.size(), 1);
+    output->setCurrentIndex(found.first());
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
     output->setFocus();
     QTest::keyClick(output, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("pane text"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("main.c(1): Error: pane text"));
 
     // In the editor, the same key is still the Edit menu's Copy.
     editor->RichEdit1->setFocus();

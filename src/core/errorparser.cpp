@@ -1,6 +1,7 @@
 #include "core/errorparser.h"
 
 #include <QRegularExpression>
+#include <cstring>
 
 namespace {
 // Line and column numbers beyond this are not positions in any source file.
@@ -38,7 +39,17 @@ qsizetype nextSeparator(QStringView line, qsizetype from)
 }
 qsizetype nextSeparator(QByteArrayView line, qsizetype from)
 {
-    return line.indexOf(": ", from);
+    // Colons are few: looking for them alone is faster than for the pair.
+    const char *data = line.data();
+    while (from + 1 < line.size()) {
+        const auto *colon = static_cast<const char *>(std::memchr(data + from, ':', size_t(line.size() - 1 - from)));
+        if (!colon)
+            return -1;
+        if (colon[1] == ' ')
+            return colon - data;
+        from = colon - data + 1;
+    }
+    return -1;
 }
 
 // The line without the blanks it starts with.
@@ -151,10 +162,17 @@ bool mayStartOrBeDiagnostic(View line)
 
 bool isAscii(QByteArrayView bytes)
 {
-    uchar all = 0;
-    for (const char byte : bytes)
-        all |= uchar(byte);
-    return all < 0x80;
+    // Eight bytes at a time: a flood of output holds megabytes of lines to look at.
+    quint64 all = 0;
+    qsizetype at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes.data() + at, sizeof word);
+        all |= word;
+    }
+    for (; at < bytes.size(); ++at)
+        all |= uchar(bytes[at]);
+    return (all & 0x8080808080808080ULL) == 0;
 }
 
 // The message of ";****** undefined symbol ******", or empty when the line is no such message.

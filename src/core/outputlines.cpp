@@ -34,8 +34,42 @@ constexpr qsizetype largePage = 2 << 20;
 #endif
 } // namespace
 
+// A flood of output fills megabytes within milliseconds, and fresh memory handed out in small
+// pages costs more than reading the pipe: on Linux, blocks are mapped on their own, aligned to
+// large pages, which the system backs with large pages where it has them.
+char *OutputLines::allocateMemory(qsizetype size)
+{
+#ifdef Q_OS_LINUX
+    if (size % largePage == 0) {
+        const auto mapped = size_t(size + largePage);
+        void *area = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (area == MAP_FAILED)
+            throw std::bad_alloc();
+        // Keeps the aligned part only.
+        auto *start = static_cast<char *>(area);
+        const auto lead = size_t(-quintptr(start) & quintptr(largePage - 1));
+        if (lead > 0)
+            ::munmap(start, lead);
+        if (mapped - lead > size_t(size))
+            ::munmap(start + lead + size, mapped - lead - size_t(size));
+        ::madvise(start + lead, size_t(size), MADV_HUGEPAGE);
+        return start + lead;
+    }
+#endif
+    auto *data = static_cast<char *>(std::malloc(size_t(size)));
+    if (!data)
+        throw std::bad_alloc();
+    return data;
+}
+
 void OutputLines::BlockFree::operator()(char *data) const
 {
+#ifdef Q_OS_LINUX
+    if (size % largePage == 0) {
+        ::munmap(data, size_t(size));
+        return;
+    }
+#endif
     std::free(data);
 }
 
@@ -107,27 +141,35 @@ void OutputLines::scan()
 {
     const Block &block = m_blocks.back();
     const char *data = block.data.get();
+    // The next such byte at or after `from`, or the end of what the block holds.
+    const auto next = [&](char byte, qsizetype from) {
+        const auto *found = static_cast<const char *>(std::memchr(data + from, byte, size_t(block.used - from)));
+        return found ? found - data : block.used;
+    };
     qsizetype at = m_scanned;
+    qsizetype lf = next('\n', at);
+    qsizetype cr = next('\r', at); // rare: looked for again only when one is used
     while (at < block.used) {
         if (m_afterCr) {
             m_afterCr = false;
             if (data[at] == '\n') {
                 m_openStart = ++at;
+                lf = next('\n', at);
                 continue;
             }
         }
-        // The line may hold a piece's length; one byte more shows whether it ends there.
+        // The line may hold a piece's length before its end.
         const qsizetype pieceEnd = m_openStart + m_limits.pieceBytes;
-        const qsizetype searchEnd = std::min(block.used, pieceEnd + 1);
-        const auto *lf = static_cast<const char *>(std::memchr(data + at, '\n', size_t(searchEnd - at)));
-        qsizetype end = lf ? lf - data : searchEnd;
-        if (const auto *cr = static_cast<const char *>(std::memchr(data + at, '\r', size_t(end - at))))
-            end = cr - data;
-        if (end < searchEnd) {
-            m_afterCr = data[end] == '\r';
+        const qsizetype end = std::min(lf, cr);
+        if (end < block.used && end <= pieceEnd) {
+            m_afterCr = end == cr;
             completeLine(end, end + 1);
             at = end + 1;
-        } else if (searchEnd > pieceEnd) {
+            if (end == cr)
+                cr = next('\r', at);
+            else
+                lf = next('\n', at);
+        } else if (block.used > pieceEnd) {
             // Too long: cut before the character that the piece's end would split.
             qsizetype cut = pieceEnd;
             for (int back = 0; back < 3 && cut > m_openStart + 1 && isContinuationByte(data[cut]); ++back)
@@ -135,7 +177,7 @@ void OutputLines::scan()
             completeLine(cut, cut);
             at = cut;
         } else {
-            at = searchEnd;
+            at = block.used;
         }
     }
     m_scanned = at;
@@ -169,21 +211,7 @@ OutputLines::BlockData OutputLines::allocateBlock()
 {
     if (m_spare)
         return std::move(m_spare);
-    const auto size = size_t(m_limits.blockBytes);
-#ifdef Q_OS_LINUX
-    // A flood of output fills megabytes within milliseconds, and fresh memory handed out in small
-    // pages costs more than reading the pipe. Large pages, where the system has them, cost little.
-    if (m_limits.blockBytes % largePage == 0) {
-        if (void *data = std::aligned_alloc(size_t(largePage), size)) {
-            ::madvise(data, size, MADV_HUGEPAGE);
-            return BlockData(static_cast<char *>(data));
-        }
-    }
-#endif
-    auto *data = static_cast<char *>(std::malloc(size));
-    if (!data)
-        throw std::bad_alloc();
-    return BlockData(data);
+    return BlockData(allocateMemory(m_limits.blockBytes), BlockFree{m_limits.blockBytes});
 }
 
 void OutputLines::dropOldest()

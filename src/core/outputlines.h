@@ -59,8 +59,10 @@ private:
     struct Block;
     struct BlockFree
     {
+        qsizetype size; // of the memory
         void operator()(char *data) const;
     };
+    static char *allocateMemory(qsizetype size);
     using BlockData = std::unique_ptr<char, BlockFree>;
     struct Block
     {

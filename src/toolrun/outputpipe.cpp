@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 namespace {
-// What one read takes at most: a slice the Output pane reads into lines at once.
-constexpr qsizetype readSize = 128 * 1024;
+// What one read takes at most.
+constexpr qsizetype readSize = 64 * 1024;
 // What the reader takes in one turn of the event loop at most, so that the window keeps
 // answering while a tool floods the pipe.
 constexpr qsizetype readPerTurn = 1024 * 1024;
@@ -73,17 +73,18 @@ void OutputPipe::readRestAndClose()
 bool OutputPipe::read(qsizetype limit)
 {
     for (qsizetype taken = 0; taken < limit;) {
-        QByteArray chunk(std::min(readSize, limit - taken), Qt::Uninitialized);
-        const ssize_t got = ::read(m_readEnd, chunk.data(), size_t(chunk.size()));
+        // The same memory each time, unless a receiver kept the previous chunk.
+        m_buffer.resize(std::min(readSize, limit - taken));
+        const ssize_t got = ::read(m_readEnd, m_buffer.data(), size_t(m_buffer.size()));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return errno == EAGAIN || errno == EWOULDBLOCK;
         if (got == 0)
             return false;
-        chunk.truncate(got);
+        m_buffer.truncate(got);
         taken += got;
-        emit outputArrived(chunk);
+        emit outputArrived(m_buffer);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 
 class QSocketNotifier;
@@ -36,4 +37,5 @@ private:
     int m_readEnd = -1;
     int m_writeEnd = -1;
     QSocketNotifier *m_notifier = nullptr;
+    QByteArray m_buffer; // what the latest read got
 };

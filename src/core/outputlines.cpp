@@ -120,7 +120,7 @@ void OutputLines::clear()
     if (!m_blocks.empty() && !m_spare)
         m_spare = std::move(m_blocks.front().data);
     m_blocks.clear();
-    m_spans.clear();
+    m_starts.clear();
     m_firstLine = 0;
     m_openStart = 0;
     m_scanned = 0;
@@ -185,7 +185,7 @@ void OutputLines::scan()
 
 void OutputLines::completeLine(qsizetype end, qsizetype next)
 {
-    m_spans.push_back({quint32(m_openStart), quint32(end)});
+    m_starts.push_back(quint32(m_openStart));
     m_longestLine = std::max(m_longestLine, end - m_openStart);
     m_openStart = next;
 }
@@ -219,7 +219,7 @@ void OutputLines::dropOldest()
     const auto dropFirstBlock = [this] {
         const qint64 next = m_blocks[1].firstLine;
         while (m_firstLine < next) {
-            m_spans.pop_front();
+            m_starts.pop_front();
             ++m_firstLine;
         }
         m_spare = std::move(m_blocks.front().data);
@@ -227,27 +227,39 @@ void OutputLines::dropOldest()
     };
     while (m_blocks.size() > 1 && qsizetype(m_blocks.size()) * m_limits.blockBytes > m_limits.keptBytes)
         dropFirstBlock();
-    while (qsizetype(m_spans.size()) > m_limits.keptLines) {
-        m_spans.pop_front();
+    while (qsizetype(m_starts.size()) > m_limits.keptLines) {
+        m_starts.pop_front();
         ++m_firstLine;
         if (m_blocks.size() > 1 && m_firstLine >= m_blocks[1].firstLine)
             dropFirstBlock();
     }
 }
 
-const OutputLines::Block &OutputLines::blockOf(qint64 line) const
+size_t OutputLines::blockOf(qint64 line) const
 {
     const auto after = std::upper_bound(m_blocks.begin(), m_blocks.end(), line,
                                         [](qint64 number, const Block &block) { return number < block.firstLine; });
-    return *std::prev(after);
+    return size_t(after - m_blocks.begin()) - 1;
 }
 
 QByteArrayView OutputLines::bytes(qint64 line) const
 {
     if (line < m_firstLine || line >= endLine())
         return {};
-    const Span span = m_spans[size_t(line - m_firstLine)];
-    return QByteArrayView(blockOf(line).data.get() + span.start, span.end - span.start);
+    const size_t blockIndex = blockOf(line);
+    const Block &block = m_blocks[blockIndex];
+    const bool newestBlock = blockIndex + 1 == m_blocks.size();
+    const qint64 blockEnd = newestBlock ? endLine() : m_blocks[blockIndex + 1].firstLine;
+    const auto index = size_t(line - m_firstLine);
+    const qsizetype start = m_starts[index];
+    qsizetype end = line + 1 < blockEnd ? qsizetype(m_starts[index + 1]) : newestBlock ? m_openStart : block.used;
+    // Less the line end: LF, CR LF, CR, or none after a piece of a long line.
+    const char *data = block.data.get();
+    if (end > start && data[end - 1] == '\n')
+        end -= end - 2 >= start && data[end - 2] == '\r' ? 2 : 1;
+    else if (end > start && data[end - 1] == '\r')
+        --end;
+    return QByteArrayView(data + start, end - start);
 }
 
 QByteArrayView OutputLines::unfinishedBytes() const

@@ -37,7 +37,7 @@ public:
     // Lines are numbered from 0 in the order they completed, dropped ones included, so that a
     // number names the same line for as long as it is kept.
     qint64 firstLine() const { return m_firstLine; } // the oldest kept; those before it are dropped
-    qint64 endLine() const { return m_firstLine + qint64(m_spans.size()); } // past the newest complete
+    qint64 endLine() const { return m_firstLine + qint64(m_starts.size()); } // past the newest complete
     // A kept line, without its line end.
     QByteArrayView bytes(qint64 line) const;
     QString text(qint64 line) const { return decode(bytes(line)); }
@@ -70,13 +70,6 @@ private:
         qsizetype used = 0;
         qint64 firstLine = 0; // the first line that starts in it
     };
-    // Where a complete line lies in its block.
-    struct Span
-    {
-        quint32 start;
-        quint32 end;
-    };
-
     // Copies as much of `bytes` as the newest block takes; returns how much it took.
     qsizetype store(QByteArrayView bytes);
     // Finds the lines that the bytes from m_scanned on complete.
@@ -85,12 +78,15 @@ private:
     void startBlock();
     BlockData allocateBlock();
     void dropOldest();
-    const Block &blockOf(qint64 line) const;
+    // The block that holds a kept line, by its place in m_blocks.
+    size_t blockOf(qint64 line) const;
 
     Limits m_limits;
     std::deque<Block> m_blocks; // oldest first; the last one takes new output
     BlockData m_spare;          // a dropped block, kept for the next one
-    std::deque<Span> m_spans;   // one for each kept complete line, in order
+    // Where each kept complete line starts in its block, in order. It ends where the next one
+    // starts, or where its block's bytes end, less its line end.
+    std::deque<quint32> m_starts;
     qint64 m_firstLine = 0;
     qsizetype m_openStart = 0;  // where the unfinished line starts in the newest block
     qsizetype m_scanned = 0;    // how far the newest block was searched for line ends

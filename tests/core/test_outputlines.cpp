@@ -55,6 +55,11 @@ void TestOutputLines::lines_data()
     QTest::newRow("lone CR at the end") << QByteArrayList{"one\r"} << QStringList{"one"} << "" << QStringList{"one"};
     QTest::newRow("CR, then CR LF") << QByteArrayList{"a\r\r\nb\n"} << QStringList{"a", "", "b"} << ""
                                     << QStringList{"a", "", "b"};
+    // A block is 32 bytes here: the CR is its last byte.
+    const QByteArray fullBlock = "1234567\n1234567\n1234567\nabcdefg\r";
+    const QStringList blockLines{"1234567", "1234567", "1234567", "abcdefg", "next"};
+    QTest::newRow("CR LF across blocks") << QByteArrayList{fullBlock, "\nnext\n"} << blockLines << "" << blockLines;
+    QTest::newRow("lone CR at a block's end") << QByteArrayList{fullBlock, "next\n"} << blockLines << "" << blockLines;
     QTest::newRow("empty lines") << QByteArrayList{"\n\r\n\n"} << QStringList{"", "", ""} << ""
                                  << QStringList{"", "", ""};
     QTest::newRow("no final line end") << QByteArrayList{"one\ntw", "o"} << QStringList{"one"} << "two" << oneTwo;

@@ -49,7 +49,6 @@ OutputView::OutputView(QWidget *parent) : QListView(parent)
     setSelectionMode(ExtendedSelection);
     setSelectionBehavior(SelectRows);
     setEditTriggers(NoEditTriggers);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setMouseTracking(true);
 }
 
@@ -58,10 +57,8 @@ void OutputView::setModel(QAbstractItemModel *model)
     if (this->model())
         disconnect(this->model(), nullptr, this, nullptr);
     QAbstractItemView::setModel(model);
-    if (model) {
+    if (model)
         connect(model, &QAbstractItemModel::rowsRemoved, this, &OutputView::modelChanged);
-        connect(model, &QAbstractItemModel::layoutChanged, this, &OutputView::modelChanged);
-    }
     modelChanged();
 }
 

@@ -216,23 +216,21 @@ OutputLines::BlockData OutputLines::allocateBlock()
 
 void OutputLines::dropOldest()
 {
-    const auto dropFirstBlock = [this] {
-        const qint64 next = m_blocks[1].firstLine;
-        while (m_firstLine < next) {
-            m_starts.pop_front();
-            ++m_firstLine;
-        }
+    const auto dropLines = [this](qint64 count) {
+        m_starts.remove(0, qsizetype(count));
+        m_firstLine += count;
+    };
+    const auto dropFirstBlock = [&] {
+        dropLines(m_blocks[1].firstLine - m_firstLine);
         m_spare = std::move(m_blocks.front().data);
-        m_blocks.pop_front();
+        m_blocks.erase(m_blocks.begin());
     };
     while (m_blocks.size() > 1 && qsizetype(m_blocks.size()) * m_limits.blockBytes > m_limits.keptBytes)
         dropFirstBlock();
-    while (qsizetype(m_starts.size()) > m_limits.keptLines) {
-        m_starts.pop_front();
-        ++m_firstLine;
-        if (m_blocks.size() > 1 && m_firstLine >= m_blocks[1].firstLine)
-            dropFirstBlock();
-    }
+    if (m_starts.size() > m_limits.keptLines)
+        dropLines(m_starts.size() - m_limits.keptLines);
+    while (m_blocks.size() > 1 && m_firstLine >= m_blocks[1].firstLine)
+        dropFirstBlock();
 }
 
 size_t OutputLines::blockOf(qint64 line) const

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
-#include <deque>
 #include <memory>
+#include <vector>
 
 // A tool's output as lines: the bytes as they came, and where each line lies in them. Nothing is
 // decoded until a line is asked for, so keeping output costs little more than reading it.
@@ -82,11 +83,11 @@ private:
     size_t blockOf(qint64 line) const;
 
     Limits m_limits;
-    std::deque<Block> m_blocks; // oldest first; the last one takes new output
+    std::vector<Block> m_blocks; // oldest first; the last one takes new output
     BlockData m_spare;          // a dropped block, kept for the next one
     // Where each kept complete line starts in its block, in order. It ends where the next one
     // starts, or where its block's bytes end, less its line end.
-    std::deque<quint32> m_starts;
+    QList<quint32> m_starts; // drops its first ones without moving the others
     qint64 m_firstLine = 0;
     qsizetype m_openStart = 0;  // where the unfinished line starts in the newest block
     qsizetype m_scanned = 0;    // how far the newest block was searched for line ends

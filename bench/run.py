@@ -337,14 +337,21 @@ def measure_tool_output(results, ostrel, files, sizes, display):
             run = probe(ostrel, [files["tool_source"]], display, "--tool-run")
             results.add(figure, "ostrel", run["run_ms"])
             results.add(figure + "_ping", "ostrel", run["worst_ping_ms"])
+            # The peak during the run, against what the window held idle plus half again the output.
+            printed = len(subprocess.run([str(FAKE_TOOL), *arguments], capture_output=True, check=True).stdout)
+            results.add(figure + "_memory", "ostrel", run["run_hwm_kb"] / 1024)
+            results.add(figure + "_memory", "memory_budget", run["rss_kb"] / 1024 + 1.5 * printed / 2**20)
         except (RunFailed, subprocess.TimeoutExpired) as error:
             results.fail(figure, "ostrel", str(error))
         finally:
             OSTREL_SETTINGS.unlink()
-        # The same command line as Ostrel's, through the same interpreter, into /dev/null.
-        alone = run_measured([str(PROBE), "--wall", "--", "/bin/sh", "-c",
-                              f"{tool_command} '{files['tool_source']}' > /dev/null"], display, 120)
-        results.add(figure, "devnull", float(alone["wall_ms"]))
+        # The same command line as Ostrel's, through the same interpreter, into /dev/null; and
+        # through a pipe into cat, the least any program that reads the output from a pipe costs.
+        source = f"'{files['tool_source']}'"
+        for key, tail in (("devnull", "> /dev/null"), ("pipe", "| cat > /dev/null")):
+            alone = run_measured([str(PROBE), "--wall", "--", "/bin/sh", "-c", f"{tool_command} {source} {tail}"],
+                                 display, 120)
+            results.add(figure, key, float(alone["wall_ms"]))
 
 
 # ---------------------------------------------------------------------------------------------
@@ -393,17 +400,19 @@ ROWS = [
     ("find_worst", "3f Find a word near the end as typed, worst key", "ms", []),
     ("goto_median", "3g Go to the middle line, median key", "ms", []),
     ("goto_worst", "3h Go to the middle line, worst key", "ms", []),
-    ("tool_lines", "4a Tool output, 100,000 lines", "ms", [("devnull", ("<=", 2.0))]),
+    ("tool_lines", "4a Tool output, 100,000 lines", "ms", [("devnull", ("<=", 2.0)), ("pipe", ("<=", 1.5))]),
     ("tool_lines_ping", "4a … longest wait for a ping", "ms", []),
-    ("tool_bytes", "4b Tool output, 20 MB in one line", "ms", [("devnull", None)]),
+    ("tool_lines_memory", "4a … peak memory", "MB", [("memory_budget", ("<=", 1.0))]),
+    ("tool_bytes", "4b Tool output, 20 MB in one line", "ms", [("devnull", None), ("pipe", ("<=", 3.0))]),
     ("tool_bytes_ping", "4b … longest wait for a ping", "ms", []),
+    ("tool_bytes_memory", "4b … peak memory", "MB", [("memory_budget", None)]),
     ("rss_idle", "5a Memory, idle", "MB", [("qsci", None), ("plain", None), ("featherpad", None), ("geany", None)]),
     ("rss_big", "5b Memory, 500,000-line file open", "MB",
      [("qsci", ("<=", 1.2)), ("plain", None), ("featherpad", ("<", 1.0)), ("geany", ("<", 1.0))]),
 ]
 
 # Targets in absolute terms, for the figures that have no reference.
-ABSOLUTE_TARGETS = {"typing_median": 16.0, "typing_worst": 50.0, "tool_lines_ping": 100.0, "tool_bytes_ping": 100.0,
+ABSOLUTE_TARGETS = {"typing_median": 16.0, "typing_worst": 50.0, "tool_lines_ping": 50.0, "tool_bytes_ping": 50.0,
                     "long_type_worst": 50.0, "long_move_worst": 50.0}
 for keys_figure in ("scroll", "find", "goto"):
     ABSOLUTE_TARGETS[keys_figure + "_median"] = 16.0
@@ -411,6 +420,8 @@ for keys_figure in ("scroll", "find", "goto"):
 
 LABELS = {p.key: p.label for p in programs()}
 LABELS["devnull"] = "the tool alone, into /dev/null"
+LABELS["pipe"] = "the tool through a pipe into cat"
+LABELS["memory_budget"] = "idle, plus 1.5× the bytes printed"
 
 
 def verdict(value, op, limit, smoke):

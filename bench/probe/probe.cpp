@@ -9,8 +9,8 @@
 //
 // Prints key=value lines: answered_ms (exec to answering); with --settle, responsive_ms (see
 // waitUntilSettled), settled_ms (when the program stopped using the processor), rss_kb and hwm_kb
-// from /proc; with --tool-run, run_ms and worst_ping_ms (see runTool); with --wall, wall_ms of a
-// program without a window.
+// from /proc; with --tool-run, run_ms, worst_ping_ms and run_hwm_kb (see runTool); with --wall,
+// wall_ms of a program without a window.
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -501,7 +501,8 @@ bool isFocusOnProgram(Session &session)
 
 // F9 compiles the active file. A running tool takes no input, so the end of the run is when the
 // program takes input again: the probe presses Ctrl+Q every 5 ms and stops the clock when the main
-// window closes. Meanwhile it pings and reports the longest wait for a reply.
+// window closes. Meanwhile it pings and reports the longest wait for a reply, and the program's
+// peak memory (VmHWM) as last read before its window closed.
 void runTool(Session &session)
 {
     XProbe &x = session.x;
@@ -521,11 +522,14 @@ void runTool(Session &session)
     const auto quitEvery = std::chrono::milliseconds(5);
     Clock::time_point nextQuit = runStart + quitEvery;
     PingMonitor pings(session);
+    long peakKilobytes = -1;
     for (;;) {
         const Clock::time_point now = Clock::now();
         if (now > session.deadline)
             fail("timed out waiting for the run to end");
         if (now >= nextQuit) {
+            // Read while the program still runs: once it ends, /proc no longer says.
+            peakKilobytes = std::max(peakKilobytes, statusKilobytes(session.pid, "VmHWM"));
             // A dialog of the program keeps the keyboard; anything else gives it back.
             if (!isFocusOnProgram(session))
                 x.focus(session.window);
@@ -551,8 +555,9 @@ void runTool(Session &session)
             closed = reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->window == session.window;
         std::free(event);
         if (closed) {
-            std::printf("run_ms=%.3f\nworst_ping_ms=%.3f\n", millisecondsBetween(runStart, arrived),
-                        pings.worstMs(arrived));
+            peakKilobytes = std::max(peakKilobytes, statusKilobytes(session.pid, "VmHWM"));
+            std::printf("run_ms=%.3f\nworst_ping_ms=%.3f\nrun_hwm_kb=%ld\n", millisecondsBetween(runStart, arrived),
+                        pings.worstMs(arrived), peakKilobytes);
             return;
         }
     }

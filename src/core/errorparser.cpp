@@ -1,6 +1,7 @@
 #include "core/errorparser.h"
 
 #include <QRegularExpression>
+#include <cstring>
 
 namespace {
 // Line and column numbers beyond this are not positions in any source file.
@@ -14,11 +15,49 @@ int position(QStringView digits)
     return digits.size() <= MaxPositionDigits ? digits.toInt() : -1;
 }
 
+// The cheap tests below read decoded lines and, for ASCII lines, their bytes alike: a flood of
+// output is mostly lines that need no decoding to be passed over.
+QChar charAt(QStringView line, qsizetype at)
+{
+    return line[at];
+}
+QChar charAt(QByteArrayView line, qsizetype at)
+{
+    return QLatin1Char(line[at]);
+}
+bool startsWithText(QStringView line, QLatin1StringView prefix)
+{
+    return line.startsWith(prefix);
+}
+bool startsWithText(QByteArrayView line, QLatin1StringView prefix)
+{
+    return line.startsWith(QByteArrayView(prefix.data(), prefix.size()));
+}
+qsizetype nextSeparator(QStringView line, qsizetype from)
+{
+    return line.indexOf(u": ", from);
+}
+qsizetype nextSeparator(QByteArrayView line, qsizetype from)
+{
+    // Colons are few: looking for them alone is faster than for the pair.
+    const char *data = line.data();
+    while (from + 1 < line.size()) {
+        const auto *colon = static_cast<const char *>(std::memchr(data + from, ':', size_t(line.size() - 1 - from)));
+        if (!colon)
+            return -1;
+        if (colon[1] == ' ')
+            return colon - data;
+        from = colon - data + 1;
+    }
+    return -1;
+}
+
 // The line without the blanks it starts with.
-QStringView withoutIndent(QStringView line)
+template <typename View>
+View withoutIndent(View line)
 {
     qsizetype start = 0;
-    while (start < line.size() && line[start].isSpace())
+    while (start < line.size() && charAt(line, start).isSpace())
         ++start;
     return line.sliced(start);
 }
@@ -62,15 +101,16 @@ const QRegularExpression colonFormat(QStringLiteral(R"(^(?<file>.+?):(?<line>\d+
                                      + severity + QStringLiteral(R"(: (?<message>.*)$)"));
 
 // Both formats above need "(12): " or ":12: " (":5: " after a column) somewhere in the line.
-bool mayHoldPosition(QStringView line)
+template <typename View>
+bool mayHoldPosition(View line)
 {
-    for (qsizetype colon = line.indexOf(u": "); colon >= 0; colon = line.indexOf(u": ", colon + 1)) {
-        const bool parenthesis = colon > 0 && line[colon - 1] == u')';
+    for (qsizetype colon = nextSeparator(line, 0); colon >= 0; colon = nextSeparator(line, colon + 1)) {
+        const bool parenthesis = colon > 0 && charAt(line, colon - 1) == u')';
         const qsizetype digitsEnd = parenthesis ? colon - 1 : colon;
         qsizetype digitsStart = digitsEnd;
-        while (digitsStart > 0 && line[digitsStart - 1].isDigit())
+        while (digitsStart > 0 && charAt(line, digitsStart - 1).isDigit())
             --digitsStart;
-        if (digitsStart < digitsEnd && digitsStart > 0 && line[digitsStart - 1] == (parenthesis ? u'(' : u':'))
+        if (digitsStart < digitsEnd && digitsStart > 0 && charAt(line, digitsStart - 1) == (parenthesis ? u'(' : u':'))
             return true;
     }
     return false;
@@ -79,9 +119,10 @@ bool mayHoldPosition(QStringView line)
 // ld65: "Unresolved external 'foo' referenced in:", then one indented "  game.c(12)" per use.
 const QRegularExpression unresolvedExternal(
     QStringLiteral(R"(^\s*(?<message>Unresolved external '.*') referenced in:\s*$)"));
-bool mayBeUnresolvedExternal(QStringView line)
+template <typename View>
+bool mayBeUnresolvedExternal(View line)
 {
-    return withoutIndent(line).startsWith(u"Unresolved external '");
+    return startsWithText(withoutIndent(line), QLatin1StringView("Unresolved external '"));
 }
 const QRegularExpression referenceLocation(QStringLiteral(R"(^\s+(?<file>.+)\((?<line>\d+)\)\s*$)"));
 
@@ -96,9 +137,10 @@ const QRegularExpression assemblerFileHeader(
 // A listing line: the source line number right-aligned in the first five columns.
 const QRegularExpression assemblerListingLine(
     QStringLiteral(R"(^(?<line> {4}\d| {3}\d{2}| {2}\d{3}| \d{4}|\d{5})(?: |$))"));
-bool mayBeListingLine(QStringView line)
+template <typename View>
+bool mayBeListingLine(View line)
 {
-    return line.size() >= 5 && line[4].isDigit();
+    return line.size() >= 5 && charAt(line, 4).isDigit();
 }
 // Below a listing line, indented: "       Error: Unknown instruction!".
 const QRegularExpression assemblerError(
@@ -107,6 +149,30 @@ bool mayBeAssemblerError(QStringView line)
 {
     const QStringView text = withoutIndent(line);
     return text.size() < line.size() && (text.startsWith(u"Error: ") || text.startsWith(u"Warning: "));
+}
+
+// Whether a line that continues no message may start one or be a diagnostic of its own: the union
+// of the cheap tests that startOrParseSingle makes.
+template <typename View>
+bool mayStartOrBeDiagnostic(View line)
+{
+    return startsWithText(line, QLatin1StringView(";")) || startsWithText(line, QLatin1StringView("#["))
+        || mayBeListingLine(line) || mayBeUnresolvedExternal(line) || mayHoldPosition(line);
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    // Eight bytes at a time: a flood of output holds megabytes of lines to look at.
+    quint64 all = 0;
+    qsizetype at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes.data() + at, sizeof word);
+        all |= word;
+    }
+    for (; at < bytes.size(); ++at)
+        all |= uchar(bytes[at]);
+    return (all & 0x8080808080808080ULL) == 0;
 }
 
 // The message of ";****** undefined symbol ******", or empty when the line is no such message.
@@ -124,6 +190,22 @@ QString starredMessage(QStringView line)
     return body.sliced(begin, end - begin).trimmed().toString();
 }
 } // namespace
+
+bool ErrorLineParser::isInsideMessage() const
+{
+    return !m_unresolvedExternal.isEmpty() || m_compilerBlock || m_assemblerLine > 0;
+}
+
+std::optional<Diagnostic> ErrorLineParser::parseLine(QByteArrayView utf8Line)
+{
+    QByteArrayView bytes = utf8Line;
+    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+        bytes.chop(1);
+    // Such a line ends any message spread over several lines, and is no diagnostic itself.
+    if (!isInsideMessage() && isAscii(bytes) && !mayStartOrBeDiagnostic(bytes))
+        return std::nullopt;
+    return parseLine(QString::fromUtf8(bytes));
+}
 
 std::optional<Diagnostic> ErrorLineParser::parseLine(QStringView line)
 {
@@ -195,13 +277,13 @@ std::optional<Diagnostic> ErrorLineParser::startOrParseSingle(QStringView line)
         m_unresolvedExternal = match.captured(u"message");
         return std::nullopt;
     }
-    if (matches(line.startsWith(u';'), compilerBlockStart)) {
+    if (matches(startsWithText(line, QLatin1StringView(";")), compilerBlockStart)) {
         m_compilerBlock = makeDiagnostic(match.captured(u"file"),
                                          position(match.capturedView(u"line")), 0,
                                          severityOf(match.capturedView(u"severity")), QString());
         return std::nullopt;
     }
-    if (matches(line.startsWith(u"#["), assemblerFileHeader)) {
+    if (matches(startsWithText(line, QLatin1StringView("#[")), assemblerFileHeader)) {
         m_assemblerFile = match.captured(u"file");
         return std::nullopt;
     }

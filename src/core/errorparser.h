@@ -29,8 +29,12 @@ class ErrorLineParser
 {
 public:
     std::optional<Diagnostic> parseLine(QStringView line);
+    // The same for a line of UTF-8 bytes. It is decoded only when it may matter: most lines of a
+    // flood of output are ASCII that no format could match, and are passed over as bytes.
+    std::optional<Diagnostic> parseLine(QByteArrayView utf8Line);
 
 private:
+    bool isInsideMessage() const;
     std::optional<Diagnostic> continueMultiLine(QStringView line, bool &consumed);
     std::optional<Diagnostic> startOrParseSingle(QStringView line);
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "core/errorparser.h"
+#include "core/outputdiagnostics.h"
 
+#include <QByteArray>
 #include <QDockWidget>
-#include <QTextCharFormat>
-#include <QTextCursor>
 #include <QTimer>
 #include <vector>
 
-class QPlainTextEdit;
+class OutputModel;
+class OutputView;
 struct ToolResult;
 
 // The Output pane: what the latest tool run printed, headed by its command line and folder and
@@ -23,8 +23,9 @@ public:
 
     // Starts a new run: clears the pane and forgets the previous run's links.
     void beginRun(const QString &commandLine, const QString &workingFolder, bool unsavedChanges);
-    // The tool's output as it arrives, decoded as UTF-8 line by line; shown shortly after, a
-    // slice at a time, so that a flood of output never holds up the event loop for long.
+    // The tool's output as it arrives, read into lines at once and shown shortly after. A flood
+    // handed over in one piece is read a slice at a time, so that it never holds up the event
+    // loop for long.
     void appendOutput(const QByteArray &bytes);
     // Shows the rest of the output and then how the run ended; returns when all is shown. The
     // event loop turns between slices, without user input, as it does while a tool runs.
@@ -36,57 +37,34 @@ public:
     bool nextError();
     bool previousError();
 
-    QPlainTextEdit *view() const { return m_view; }
-    int diagnosticCount() const { return int(m_links.size()); }
+    OutputView *view() const { return m_view; }
+    OutputModel *model() const { return m_model; }
+    int diagnosticCount() const;
     // The latest run's diagnostics in the order they were reported; files are absolute.
     std::vector<Diagnostic> diagnostics() const;
 
 signals:
-    // The diagnostic's file is absolute: a relative name is taken from the run's folder.
+    // The diagnostic's file is absolute: a relative name taken from the run's folder.
     void diagnosticActivated(const Diagnostic &diagnostic);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    // The output lines (blocks) that report one diagnostic.
-    struct Link
-    {
-        int firstBlock;
-        int lastBlock;
-        Diagnostic diagnostic;
-    };
-
-    void clear();
-    QTextCursor endCursor() const;
-    // Whether the pending output holds something to show now: a complete line, a piece of a long
-    // one, or, once the run is over, whatever is left.
-    bool hasShowableOutput() const;
-    // Takes at most a slice of showable lines out of the pending output; each ends in '\n'.
-    QByteArray takeSlice();
-    // Shows one slice; true when more is left to show.
-    bool showSlice();
-    void addLink(QTextCursor &cursor, const QString &line, Diagnostic diagnostic);
-    int linkAt(int blockNumber) const;
-    // Selects a link's lines in the view; emits nothing.
-    void selectLink(int linkIndex);
-    void activate(int linkIndex);
-    void scrollToEnd();
+    void start(const QStringList &notes, const QString &workingFolder);
+    // Reads a slice of the output handed over but not read yet; true when more is left.
+    bool readSlice();
+    // Shows what was read since the last showing, following the end of the output.
+    void showOutput();
+    void activateRow(int row);
+    // Selects a link's lines and brings them in sight; emits nothing.
+    void selectLink(const OutputDiagnostics::Link &link);
+    void activate(const OutputDiagnostics::Link &link);
     // After a run: the first diagnostic at the top of the view, or else the end of the output.
     void showFirstDiagnostic();
 
-    QPlainTextEdit *m_view;
-    QTimer m_flushTimer;
-    QByteArray m_pending;    // output not shown as lines yet
-    int m_partialStart = -1; // where the unfinished line is shown, to be replaced; -1 when not
-    bool m_runOver = false;  // the tool has ended: its unfinished last line is complete
-    ErrorLineParser m_parser;
-    QString m_workingFolder;
-    std::vector<Link> m_links; // in block order, none sharing a block
-    int m_current = -1;
-    QPoint m_pressedAt; // where the latest mouse press in the view was
-    QTextCharFormat m_plainFormat;
-    QTextCharFormat m_noteFormat;
-    QTextCharFormat m_errorFormat;
-    QTextCharFormat m_warningFormat;
+    OutputModel *m_model;
+    OutputView *m_view;
+    QTimer m_showTimer;
+    QByteArray m_unread;        // output handed over in a piece too large to read at once
+    qsizetype m_unreadFrom = 0; // how much of it is read
+    bool m_ending = false;      // endRun shows the rest of the output
+    qint64 m_currentLink = -1;  // the first line of the link stepped to last; -1 before any
 };

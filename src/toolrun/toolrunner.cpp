@@ -1,5 +1,6 @@
 #include "toolrun/toolrunner.h"
 
+#include "toolrun/outputpipe.h"
 #include "toolrun/runningdialog.h"
 
 #include <QApplication>
@@ -42,21 +43,32 @@ ToolResult ToolRunner::run(const QString &program, const QStringList &arguments,
         refused.error = QStringLiteral("Another tool is still running");
         return refused;
     }
+    OutputPipe output;
+    QString pipeError;
+    if (!output.open(&pipeError)) {
+        ToolResult refused;
+        refused.error = pipeError;
+        return refused;
+    }
+    connect(&output, &OutputPipe::outputArrived, this, &ToolRunner::outputArrived);
+
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
-    // One pipe for both channels keeps the order in which the tool wrote them.
-    process.setProcessChannelMode(QProcess::MergedChannels);
     // A tool that asks for input must not wait for ever for a keyboard it cannot have.
     process.setStandardInputFile(QProcess::nullDevice());
-#ifdef Q_OS_UNIX
-    // A group of its own, so that Stop reaches the tool's children too.
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
-#endif
-    connect(&process, &QProcess::readyReadStandardOutput, this,
-            [this, &process] { emit outputArrived(process.readAllStandardOutput()); });
+    // One pipe of our own for both channels keeps the order in which the tool wrote them, and is
+    // read in larger pieces than QProcess reads its own.
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    const int outputEnd = output.writeEnd();
+    process.setChildProcessModifier([outputEnd] {
+        // A group of its own, so that Stop reaches the tool's children too.
+        ::setpgid(0, 0);
+        ::dup2(outputEnd, STDOUT_FILENO);
+        ::dup2(outputEnd, STDERR_FILENO);
+    });
     connect(&process, &QProcess::finished, this, [this] {
         m_killTimer.stop();
         // Children that outlived a stopped tool go with it.
@@ -67,7 +79,9 @@ ToolResult ToolRunner::run(const QString &program, const QStringList &arguments,
     QElapsedTimer clock;
     clock.start();
     process.start();
-    if (!process.waitForStarted(-1)) {
+    const bool running = process.waitForStarted(-1);
+    output.closeWriteEnd();
+    if (!running) {
         ToolResult result;
         result.error = process.errorString();
         result.elapsedMs = clock.elapsed();
@@ -81,6 +95,7 @@ ToolResult ToolRunner::run(const QString &program, const QStringList &arguments,
     qApp->installEventFilter(this);
     waitForEnd(description);
     qApp->removeEventFilter(this);
+    output.readRestAndClose();
 
     ToolResult result = resultOf(process);
     result.elapsedMs = clock.elapsed();

@@ -17,12 +17,17 @@ QString describe(const std::optional<Diagnostic> &diagnostic)
         + (diagnostic->outputLines > 1 ? QStringLiteral("|%1").arg(diagnostic->outputLines) : QString());
 }
 
+// Parses the lines as text, and again as UTF-8 bytes: both must read them alike.
 QStringList parseAll(const QStringList &lines)
 {
     ErrorLineParser parser;
+    ErrorLineParser bytesParser;
     QStringList results;
-    for (const QString &line : lines)
-        results << describe(parser.parseLine(line));
+    for (const QString &line : lines) {
+        const QString result = describe(parser.parseLine(line));
+        const QString fromBytes = describe(bytesParser.parseLine(QByteArrayView(line.toUtf8())));
+        results << (result == fromBytes ? result : QStringLiteral("text: %1, bytes: %2").arg(result, fromBytes));
+    }
     return results;
 }
 } // namespace
@@ -80,6 +85,8 @@ void TestErrorParser::singleLines_data()
     QTest::newRow("Unix path with blanks") << "/home/u/my games/game.c:3:1: warning: x"
                                            << "warning|/home/u/my games/game.c|3|1|x";
     QTest::newRow("CR LF line end") << "game.c(12): Error: x\r\n" << "error|game.c|12|0|x";
+    QTest::newRow("non-ASCII file name") << "caf\u00e9.c(3): Error: x" << "error|caf\u00e9.c|3|0|x";
+    QTest::newRow("non-ASCII digits") << "game.c(\u0661\u0662): Error: x" << "";
     // absurd numbers
     QTest::newRow("absurd column") << "game.c:12:99999999999999999999: error: x" << "error|game.c|12|0|x";
     QTest::newRow("column past any source line") << "game.c:12:555555555: error: x" << "error|game.c|12|0|x";

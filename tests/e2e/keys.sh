@@ -42,10 +42,11 @@ main_area() { # x y offset inside the main window's client area from its top lef
     echo $((X + $1)) $((Y + $2))
 }
 click_output_pane() {
-    # The pane lies above the status line at the bottom of the main window; its last line is
-    # the closing one, which is no link.
+    # The pane takes the bottom third of the main window, above the status line; its few lines
+    # are at its top, so a click in its middle falls on no line, and no link, but gives it the
+    # focus (its bottom edge may be a scroll bar, which takes none).
     eval "$(xdotool getwindowgeometry --shell "$main_window")"
-    xdotool mousemove $((X + 150)) $((Y + HEIGHT - 30)) click 1
+    xdotool mousemove $((X + 150)) $((Y + HEIGHT * 5 / 6 - 10)) click 1
     sleep 0.3
 }
 
@@ -74,6 +75,13 @@ wait_for "F9 from the Output pane" sh -c '[ "$(grep -c "^as " "$1")" -eq 2 ]' - 
 click_output_pane
 keys ctrl+a
 expect_window '^About this IDE' alt+f # Fermer
+# Whole lines are selected with Shift and the arrow keys, and the copy key copies them, not the
+# Edit menu's Copy from the editor.
+click_output_pane
+keys End shift+Up ctrl+c
+copied=$(xclip -o -selection clipboard)
+[ "$(printf '%s\n' "$copied" | wc -l)" -eq 2 ] || fail "Ctrl+C in the Output pane copied: $copied"
+printf '%s\n' "$copied" | tail -n 1 | grep -q '^Exited with code 0 after ' || fail "Ctrl+C in the Output pane copied: $copied"
 click_output_pane
 keys F3
 expect_window '^Open$'

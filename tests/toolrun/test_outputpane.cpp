@@ -1,18 +1,22 @@
-// The Output pane: a run headed and closed, its output decoded and shown as it comes, its
-// diagnostics as links, stepping through them, and floods of output.
+// The Output pane: a run headed and closed, its output kept as lines and shown as it comes, its
+// diagnostics as links, stepping through them, selecting and copying lines, and floods of output.
 #include "support/contrast.h"
 #include "support/fixtures.h"
+#include "toolrun/outputmodel.h"
 #include "toolrun/outputpane.h"
+#include "toolrun/outputview.h"
 #include "toolrun/toolrunner.h"
 
+
+#include <QAccessible>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMainWindow>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextBlock>
 #include <QTimer>
 
 #include <functional>
@@ -41,15 +45,26 @@ QByteArray flood(int count, int errorEvery)
     return output;
 }
 
-// Notes the number of blocks in a document each time the event loop turns, and lets a test act
-// there, between whatever else runs on the loop.
+bool isUnderlined(const QModelIndex &row)
+{
+    return row.data(Qt::FontRole).value<QFont>().underline();
+}
+
+// A row's own colour; none for plain text.
+QColor colourOf(const QModelIndex &row)
+{
+    return row.data(Qt::ForegroundRole).value<QColor>();
+}
+
+// Notes the number of rows in a view each time the event loop turns, and lets a test act there,
+// between whatever else runs on the loop.
 class TurnWatcher
 {
 public:
-    explicit TurnWatcher(QPlainTextEdit *view, std::function<void()> atTurn = {})
+    explicit TurnWatcher(const QAbstractItemModel *model, std::function<void()> atTurn = {})
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, view, atTurn] {
-            blockCounts << view->document()->blockCount();
+        QObject::connect(&m_timer, &QTimer::timeout, [this, model, atTurn] {
+            rowCounts << model->rowCount();
             if (atTurn)
                 atTurn();
         });
@@ -58,7 +73,7 @@ public:
     void stop() { m_timer.stop(); }
     bool isActive() const { return m_timer.isActive(); }
 
-    QList<int> blockCounts;
+    QList<int> rowCounts;
 
 private:
     QTimer m_timer;
@@ -98,11 +113,16 @@ private slots:
     void errorsDeepInAFloodAreLinks();
     void clearingDropsTheRestOfAFlood_data();
     void clearingDropsTheRestOfAFlood();
+    void linesAreSelectedAndCopied();
+    void pointerShowsLinks();
+    void screenReaderReadsEachLine();
 
 private:
     QStringList lines() const;
+    int rowCount() const { return m_pane->model()->rowCount(); }
     void feed(const QByteArray &output);
-    QTextBlock blockOf(const QString &text) const;
+    QModelIndex rowOf(const QString &text) const;
+    void click(const QModelIndex &row, QPoint offset = QPoint());
 
     std::unique_ptr<QMainWindow> m_window;
     OutputPane *m_pane = nullptr;
@@ -125,7 +145,10 @@ void TestOutputPane::cleanup()
 
 QStringList TestOutputPane::lines() const
 {
-    return m_pane->view()->toPlainText().split(u'\n');
+    QStringList texts;
+    for (int row = 0; row < rowCount(); ++row)
+        texts << m_pane->model()->index(row).data().toString();
+    return texts;
 }
 
 void TestOutputPane::feed(const QByteArray &output)
@@ -135,13 +158,17 @@ void TestOutputPane::feed(const QByteArray &output)
     m_pane->endRun(exited(1, 10));
 }
 
-QTextBlock TestOutputPane::blockOf(const QString &text) const
+QModelIndex TestOutputPane::rowOf(const QString &text) const
 {
-    for (QTextBlock block = m_pane->view()->document()->begin(); block.isValid(); block = block.next()) {
-        if (block.text() == text)
-            return block;
-    }
-    return {};
+    const QModelIndexList found = m_pane->model()->match(m_pane->model()->index(0), Qt::DisplayRole, text, 1,
+                                                         Qt::MatchExactly);
+    return found.value(0);
+}
+
+void TestOutputPane::click(const QModelIndex &row, QPoint offset)
+{
+    QTest::mouseClick(m_pane->view()->viewport(), Qt::LeftButton, {},
+                      m_pane->view()->visualRect(row).center() + offset);
 }
 
 void TestOutputPane::runIsHeadedAndClosed_data()
@@ -183,7 +210,7 @@ void TestOutputPane::runIsHeadedAndClosed()
         expected << QStringLiteral("The document has unsaved changes: the tool sees the file as "
                                    "it was last saved.");
     }
-    expected << QStringLiteral("first") << QStringLiteral("second") << closing << QString();
+    expected << QStringLiteral("first") << QStringLiteral("second") << closing;
     QCOMPARE(lines(), expected);
 }
 
@@ -240,10 +267,10 @@ void TestOutputPane::lineWithoutEndIsShownWholeInPieces()
     for (int sent = 0; sent < count; sent += 7001)
         m_pane->appendOutput(unit.repeated(std::min(7001, count - sent)));
     // Shown as it comes, before the tool ends.
-    QTRY_VERIFY(m_pane->view()->document()->blockCount() > 4);
+    QTRY_VERIFY(rowCount() > 4);
     m_pane->endRun(exited(0, 0));
 
-    const QStringList shown = lines().mid(2, lines().size() - 4);
+    const QStringList shown = lines().mid(2, lines().size() - 3);
     QCOMPARE(shown.join(QString()), QString(u'é').repeated(count));
     for (const QString &line : shown)
         QVERIFY(line.size() <= 16384);
@@ -255,9 +282,9 @@ void TestOutputPane::newRunForgetsTheOldOne()
     QCOMPARE(m_pane->diagnosticCount(), 1);
     m_pane->beginRun(QStringLiteral("second"), folder, false);
     QCOMPARE(m_pane->diagnosticCount(), 0);
-    QCOMPARE(lines(), (QStringList{QStringLiteral("Running: second"), QStringLiteral("In folder: /home/u/games"), QString()}));
+    QCOMPARE(lines(), (QStringList{QStringLiteral("Running: second"), QStringLiteral("In folder: /home/u/games")}));
     m_pane->showMessage(QStringLiteral("Nothing ran."));
-    QCOMPARE(lines(), (QStringList{QStringLiteral("Nothing ran."), QString()}));
+    QCOMPARE(lines(), QStringList{QStringLiteral("Nothing ran.")});
 }
 
 void TestOutputPane::diagnosticsAreLinks()
@@ -267,23 +294,19 @@ void TestOutputPane::diagnosticsAreLinks()
          "game.c:3:5: warning: unused variable 'y'\n"
          "done\n");
     QCOMPARE(m_pane->diagnosticCount(), 2);
-    const auto formatOf = [this](const QString &text) {
-        const QTextBlock block = blockOf(text);
-        return block.isValid() ? block.begin().fragment().charFormat() : QTextCharFormat();
-    };
-    const QTextCharFormat error = formatOf(QStringLiteral("game.c(12): Error: Undefined symbol: 'x'"));
-    const QTextCharFormat warning = formatOf(QStringLiteral("game.c:3:5: warning: unused variable 'y'"));
-    const QTextCharFormat plain = formatOf(QStringLiteral("done"));
-    QVERIFY(error.fontUnderline());
-    QVERIFY(warning.fontUnderline());
-    QVERIFY(error.foreground() != warning.foreground());
-    QVERIFY(!plain.fontUnderline());
-    QVERIFY(plain.foreground() != error.foreground());
+    const QModelIndex error = rowOf(QStringLiteral("game.c(12): Error: Undefined symbol: 'x'"));
+    const QModelIndex warning = rowOf(QStringLiteral("game.c:3:5: warning: unused variable 'y'"));
+    const QModelIndex plain = rowOf(QStringLiteral("done"));
+    QVERIFY(isUnderlined(error));
+    QVERIFY(isUnderlined(warning));
+    QVERIFY(colourOf(error) != colourOf(warning));
+    QVERIFY(!isUnderlined(plain));
+    QVERIFY(colourOf(plain) != colourOf(error));
 
     // A last line without a line end is read too, once the run is over.
     feed("game.c(12): Error: x");
     QCOMPARE(m_pane->diagnosticCount(), 1);
-    QVERIFY(formatOf(QStringLiteral("game.c(12): Error: x")).fontUnderline());
+    QVERIFY(isUnderlined(rowOf(QStringLiteral("game.c(12): Error: x"))));
 }
 
 void TestOutputPane::linksAreReadableOnLightAndDark_data()
@@ -306,7 +329,7 @@ void TestOutputPane::linksAreReadableOnLightAndDark()
     m_pane->view()->setPalette(palette);
     feed("game.c(12): Error: x\ngame.c:3:5: warning: y\n");
     for (const char *line : {"game.c(12): Error: x", "game.c:3:5: warning: y"}) {
-        const QColor shown = blockOf(QLatin1String(line)).begin().fragment().charFormat().foreground().color();
+        const QColor shown = colourOf(rowOf(QLatin1String(line)));
         QVERIFY2(contrast(shown, base) >= 4.5, line);
     }
 }
@@ -333,34 +356,32 @@ void TestOutputPane::activatingALinkReportsItsDiagnostic()
     QFETCH(bool, byKey);
     feed("before\n" + line.toUtf8() + "\nafter\n");
     QSignalSpy activated(m_pane, &OutputPane::diagnosticActivated);
-    const QTextBlock block = blockOf(line);
-    QVERIFY(block.isValid());
-    QPlainTextEdit *view = m_pane->view();
+    const QModelIndex row = rowOf(line);
+    QVERIFY(row.isValid());
+    OutputView *view = m_pane->view();
     if (byKey) {
-        view->setTextCursor(QTextCursor(block));
+        view->setCurrentIndex(row);
         view->setFocus();
         QTest::keyClick(view, Qt::Key_Return);
     } else {
-        const QRect place = view->cursorRect(QTextCursor(block));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, place.center() + QPoint(20, 0));
+        click(row, QPoint(20, 0));
     }
     QCOMPARE(activated.size(), 1);
     const auto diagnostic = activated.first().first().value<Diagnostic>();
     QCOMPARE(diagnostic.file, file);
     QCOMPARE(diagnostic.line, lineNumber);
     QCOMPARE(diagnostic.column, column);
-    QCOMPARE(view->textCursor().selectedText(), line);
+    QCOMPARE(view->selectedText(), line);
 }
 
 void TestOutputPane::plainLinesActivateNothing()
 {
     feed("before\ngame.c(12): Error: x\nafter\n");
     QSignalSpy activated(m_pane, &OutputPane::diagnosticActivated);
-    QPlainTextEdit *view = m_pane->view();
-    view->setTextCursor(QTextCursor(blockOf(QStringLiteral("after"))));
+    OutputView *view = m_pane->view();
+    view->setCurrentIndex(rowOf(QStringLiteral("after")));
     QTest::keyClick(view, Qt::Key_Return);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                      view->cursorRect(QTextCursor(blockOf(QStringLiteral("before")))).center());
+    click(rowOf(QStringLiteral("before")));
     QCOMPARE(activated.size(), 0);
 }
 
@@ -389,22 +410,22 @@ void TestOutputPane::messageOverSeveralLinesIsOneLink()
     feed((before + message + QStringList{QStringLiteral("after")}).join(u'\n').toUtf8() + '\n');
     QCOMPARE(m_pane->diagnosticCount(), 1);
 
-    QPlainTextEdit *view = m_pane->view();
+    OutputView *view = m_pane->view();
     QSignalSpy activated(m_pane, &OutputPane::diagnosticActivated);
     for (const QString &line : std::as_const(message)) {
-        const QTextBlock block = blockOf(line);
-        QVERIFY2(block.begin().fragment().charFormat().fontUnderline(), qPrintable(line));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cursorRect(QTextCursor(block)).center() + QPoint(10, 0));
+        const QModelIndex row = rowOf(line);
+        QVERIFY2(isUnderlined(row), qPrintable(line));
+        click(row, QPoint(10, 0));
         QCOMPARE(activated.size(), 1);
         const auto diagnostic = activated.takeFirst().first().value<Diagnostic>();
         QCOMPARE(diagnostic.file, file);
         QCOMPARE(diagnostic.line, lineNumber);
         // The whole message is selected, whichever of its lines was clicked.
-        QCOMPARE(view->textCursor().selectedText(), message.join(QChar::ParagraphSeparator));
+        QCOMPARE(view->selectedText(), message.join(u'\n'));
     }
     for (const QString &line : before + QStringList{QStringLiteral("after")}) {
-        QVERIFY2(!blockOf(line).begin().fragment().charFormat().fontUnderline(), qPrintable(line));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cursorRect(QTextCursor(blockOf(line))).center());
+        QVERIFY2(!isUnderlined(rowOf(line)), qPrintable(line));
+        click(rowOf(line));
     }
     QCOMPARE(activated.size(), 0);
 }
@@ -439,11 +460,11 @@ void TestOutputPane::firstDiagnosticIsInSightAfterTheRun()
     m_pane->view()->setFixedHeight(80);
     QSignalSpy activated(m_pane, &OutputPane::diagnosticActivated);
     feed(output);
-    QPlainTextEdit *view = m_pane->view();
-    QCOMPARE(view->textCursor().selectedText(), selected ? inSight.join(QChar::ParagraphSeparator) : QString());
+    OutputView *view = m_pane->view();
+    QCOMPARE(view->selectedText(), selected ? inSight.join(u'\n') : QString());
     const QRect shown = view->viewport()->rect();
-    const QRect first = view->cursorRect(QTextCursor(blockOf(inSight.first())));
-    const QRect last = view->cursorRect(QTextCursor(blockOf(inSight.last())));
+    const QRect first = view->visualRect(rowOf(inSight.first()));
+    const QRect last = view->visualRect(rowOf(inSight.last()));
     QVERIFY2(shown.contains(first) && shown.contains(last), qPrintable(inSight.first()));
     // A diagnostic at the top, unless the output after it is too short to fill the view.
     QScrollBar *scroll = view->verticalScrollBar();
@@ -453,7 +474,7 @@ void TestOutputPane::firstDiagnosticIsInSightAfterTheRun()
     QCOMPARE(activated.size(), 0);
     if (selected) {
         QVERIFY(m_pane->nextError());
-        QCOMPARE(view->textCursor().selectedText(), inSight.join(QChar::ParagraphSeparator));
+        QCOMPARE(view->selectedText(), inSight.join(u'\n'));
     }
 }
 
@@ -465,12 +486,12 @@ void TestOutputPane::nextAndPreviousStepThroughLinks()
 
     QVERIFY(m_pane->nextError());
     QCOMPARE(lastLine(), 1);
-    QCOMPARE(m_pane->view()->textCursor().selectedText(), QStringLiteral("a.c(1): Error: one"));
+    QCOMPARE(m_pane->view()->selectedText(), QStringLiteral("a.c(1): Error: one"));
     QVERIFY(m_pane->nextError());
     QCOMPARE(lastLine(), 2);
     QVERIFY(m_pane->nextError());
     QCOMPARE(lastLine(), 3);
-    QCOMPARE(m_pane->view()->textCursor().selectedText(), QStringLiteral("c.c:3:1: warning: three"));
+    QCOMPARE(m_pane->view()->selectedText(), QStringLiteral("c.c:3:1: warning: three"));
     QVERIFY(m_pane->nextError());
     QCOMPARE(lastLine(), 1);
     QVERIFY(m_pane->previousError());
@@ -479,9 +500,7 @@ void TestOutputPane::nextAndPreviousStepThroughLinks()
     QCOMPARE(lastLine(), 2);
 
     // A click moves the place from which the steps go on.
-    QPlainTextEdit *view = m_pane->view();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                      view->cursorRect(QTextCursor(blockOf(QStringLiteral("c.c:3:1: warning: three")))).center());
+    click(rowOf(QStringLiteral("c.c:3:1: warning: three")));
     QCOMPARE(lastLine(), 3);
     QVERIFY(m_pane->previousError());
     QCOMPARE(lastLine(), 2);
@@ -520,7 +539,7 @@ void TestOutputPane::hundredThousandLinesArriveComplete()
     QVERIFY(result.succeeded());
 
     const QStringList shown = lines();
-    QCOMPARE(shown.size(), count + 4);
+    QCOMPARE(shown.size(), count + 3);
     for (int i = 1; i <= count; ++i)
         QCOMPARE(shown[i + 1], QStringLiteral("line %1").arg(i));
     qInfo("100,000 lines shown in %lld ms", elapsed);
@@ -554,28 +573,28 @@ void TestOutputPane::floodIsShownCompleteInSlices()
     QFETCH(QByteArray, output);
     QFETCH(QStringList, shown);
     QFETCH(bool, endsAtOnce);
-    const int headerBlocks = 3; // command line, folder, and the empty block after them
-    const int allBlocks = headerBlocks + int(shown.size());
+    const int headerRows = 2; // command line and folder
+    const int allRows = headerRows + int(shown.size());
 
     m_pane->beginRun(QStringLiteral("flood"), folder, false);
-    TurnWatcher watcher(m_pane->view());
+    TurnWatcher watcher(m_pane->model());
     m_pane->appendOutput(output);
     if (!endsAtOnce)
-        QTRY_COMPARE_WITH_TIMEOUT(m_pane->view()->document()->blockCount(), allBlocks, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(rowCount(), allRows, 60000);
     m_pane->endRun(exited(1, 10));
     watcher.stop();
 
     // The event loop turned while the flood went in, not only before and after it.
     QList<int> partlyShown;
-    for (int count : std::as_const(watcher.blockCounts)) {
-        if (count > headerBlocks && count < allBlocks && !partlyShown.contains(count))
+    for (int count : std::as_const(watcher.rowCounts)) {
+        if (count > headerRows && count < allRows && !partlyShown.contains(count))
             partlyShown << count;
     }
     QVERIFY2(partlyShown.size() >= 2, qPrintable(QString::number(partlyShown.size())));
 
     // Complete, in order, and the run's end after its last line.
     QStringList expected = shown;
-    expected << QStringLiteral("Exited with code 1 after 0.01 s") << QString();
+    expected << QStringLiteral("Exited with code 1 after 0.01 s");
     QCOMPARE(lines().mid(2), expected);
 }
 
@@ -590,23 +609,21 @@ void TestOutputPane::errorsDeepInAFloodAreLinks()
     for (int line = 1000; line <= count; line += 1000) {
         QVERIFY(m_pane->nextError());
         QCOMPARE(activated.takeFirst().first().value<Diagnostic>().line, line);
-        QCOMPARE(m_pane->view()->textCursor().selectedText(), QStringLiteral("deep.c(%1): Error: line %1").arg(line));
+        QCOMPARE(m_pane->view()->selectedText(), QStringLiteral("deep.c(%1): Error: line %1").arg(line));
     }
 
     // A click on one far from the end opens its file at its line.
     const QString text = QStringLiteral("deep.c(45000): Error: line 45000");
-    const QTextBlock block = blockOf(text);
-    QVERIFY(block.isValid());
-    QPlainTextEdit *view = m_pane->view();
-    view->setTextCursor(QTextCursor(block));
-    view->ensureCursorVisible();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                      view->cursorRect(QTextCursor(block)).center() + QPoint(20, 0));
+    const QModelIndex row = rowOf(text);
+    QVERIFY(row.isValid());
+    OutputView *view = m_pane->view();
+    view->scrollTo(row);
+    click(row, QPoint(20, 0));
     QCOMPARE(activated.size(), 1);
     const auto diagnostic = activated.first().first().value<Diagnostic>();
     QCOMPARE(diagnostic.file, QStringLiteral("/home/u/games/deep.c"));
     QCOMPARE(diagnostic.line, 45000);
-    QCOMPARE(view->textCursor().selectedText(), text);
+    QCOMPARE(view->selectedText(), text);
 }
 
 void TestOutputPane::clearingDropsTheRestOfAFlood_data()
@@ -626,8 +643,8 @@ void TestOutputPane::clearingDropsTheRestOfAFlood()
     m_pane->appendOutput("deep.c(1): Error: first run\n" + flood(60000, 1000));
 
     // Once part of the flood is shown, something on the event loop starts afresh.
-    TurnWatcher watcher(m_pane->view(), [&] {
-        if (m_pane->view()->document()->blockCount() <= 3)
+    TurnWatcher watcher(m_pane->model(), [&] {
+        if (rowCount() <= 2)
             return;
         watcher.stop();
         if (byMessage) {
@@ -645,14 +662,76 @@ void TestOutputPane::clearingDropsTheRestOfAFlood()
     // Time enough for any slice of the first run that would still be due.
     QTest::qWait(200);
 
-    const QStringList expected = byMessage ? QStringList{QStringLiteral("Nothing ran."), QString()}
+    const QStringList expected = byMessage ? QStringList{QStringLiteral("Nothing ran.")}
                                            : QStringList{QStringLiteral("Running: second"),
                                                          QStringLiteral("In folder: /home/u/games"),
                                                          QStringLiteral("new"),
-                                                         QStringLiteral("Exited with code 0 after 0.00 s"),
-                                                         QString()};
+                                                         QStringLiteral("Exited with code 0 after 0.00 s")};
     QCOMPARE(lines(), expected);
     QCOMPARE(m_pane->diagnosticCount(), 0);
+}
+
+void TestOutputPane::linesAreSelectedAndCopied()
+{
+    feed("alpha\nbeta\ngamma\ndelta\n");
+    OutputView *view = m_pane->view();
+    QWidget *viewport = view->viewport();
+    view->setFocus();
+
+    // Shift and the arrow keys select whole lines, from the current one on.
+    view->setCurrentIndex(rowOf(QStringLiteral("beta")));
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(view->selectedText(), QStringLiteral("beta\ngamma\ndelta"));
+    QTest::keyClick(view, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(view->selectedText(), QStringLiteral("beta\ngamma"));
+
+    // The copy key copies them, one line each.
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("beta\ngamma"));
+
+    // A drag with the mouse selects the lines it crosses, and activates nothing.
+    QSignalSpy activated(m_pane, &OutputPane::diagnosticActivated);
+    const QPoint from = view->visualRect(rowOf(QStringLiteral("Running: cc 'game.c'"))).center();
+    const QPoint to = view->visualRect(rowOf(QStringLiteral("beta"))).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QTest::mouseMove(viewport, to);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    QCOMPARE(view->selectedText(), QStringLiteral("Running: cc 'game.c'\nIn folder: /home/u/games\nalpha\nbeta"));
+    // Shift and a click reach further.
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier,
+                      view->visualRect(rowOf(QStringLiteral("gamma"))).center());
+    QCOMPARE(view->selectedText(),
+             QStringLiteral("Running: cc 'game.c'\nIn folder: /home/u/games\nalpha\nbeta\ngamma"));
+    QCOMPARE(activated.size(), 0);
+}
+
+void TestOutputPane::pointerShowsLinks()
+{
+    feed("plain\ngame.c(3): Error: x\n");
+    QWidget *viewport = m_pane->view()->viewport();
+    QTest::mouseMove(viewport, m_pane->view()->visualRect(rowOf(QStringLiteral("game.c(3): Error: x"))).center());
+    QTRY_COMPARE(viewport->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(viewport, m_pane->view()->visualRect(rowOf(QStringLiteral("plain"))).center());
+    QTRY_VERIFY(viewport->cursor().shape() != Qt::PointingHandCursor);
+}
+
+void TestOutputPane::screenReaderReadsEachLine()
+{
+    feed("first line\ngame.c(3): Error: x\n");
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(m_pane->view());
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Tool output"));
+    QAccessibleTableInterface *table = accessible->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), rowCount());
+    const QStringList shown = lines();
+    for (int row = 0; row < rowCount(); ++row) {
+        QAccessibleInterface *line = table->cellAt(row, 0);
+        QVERIFY(line);
+        QCOMPARE(line->text(QAccessible::Name), shown[row]);
+    }
 }
 
 QTEST_MAIN(TestOutputPane)

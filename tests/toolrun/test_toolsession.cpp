@@ -7,7 +7,9 @@
 #include "support/mainwindow.h"
 #include "core/filenames.h"
 #include "toolrun/diagnosticmarks.h"
+#include "toolrun/outputmodel.h"
 #include "toolrun/outputpane.h"
+#include "toolrun/outputview.h"
 #include "toolrun/runningdialog.h"
 #include "toolrun/toolrunner.h"
 #include "editing/formedit.h"
@@ -18,7 +20,6 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +58,8 @@ private:
     TFormEdit *openUntitled();
     QString folder() const { return QDir(m_dir->path()).canonicalPath(); }
     OutputPane *pane() const { return form()->findChild<OutputPane *>(); }
+    // The Output pane's lines, one after the other.
+    QString paneText() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakeTool> m_tool;
@@ -79,6 +82,14 @@ void TestToolSession::cleanup()
     m_main.reset();
     m_tool.reset();
     m_dir.reset();
+}
+
+QString TestToolSession::paneText() const
+{
+    QStringList lines;
+    for (int row = 0; row < pane()->model()->rowCount(); ++row)
+        lines << pane()->model()->index(row).data().toString();
+    return lines.join(u'\n');
 }
 
 TFormEdit *TestToolSession::openFile(const QString &relativeName, const QByteArray &text)
@@ -151,7 +162,7 @@ void TestToolSession::compileReportsHowTheToolEnded()
         QCOMPARE(m_tool->log(), QStringList());
     }
     if (reason == QLatin1String("no tool command set")) {
-        QVERIFY(pane()->view()->toPlainText().contains(QStringLiteral("\"C compiler\"")));
+        QVERIFY(paneText().contains(QStringLiteral("\"C compiler\"")));
     }
     QVERIFY(m_main->boxes.isEmpty());
 }
@@ -317,7 +328,7 @@ void TestToolSession::runWithEmulator()
 
     if (blank) {
         QCOMPARE(m_tool->log(), QStringList());
-        QVERIFY(pane()->view()->toPlainText().contains(QStringLiteral("\"Emu #%1\"").arg(index)));
+        QVERIFY(paneText().contains(QStringLiteral("\"Emu #%1\"").arg(index)));
     } else {
         QCOMPARE(m_tool->log(), (QStringList{runFolder, QStringLiteral("emu%1").arg(index), image}));
     }
@@ -355,7 +366,7 @@ void TestToolSession::outputPaneShowsTheRun()
     QVERIFY(output);
     QVERIFY(output->isVisible());
     QCOMPARE(form()->dockWidgetArea(output), Qt::BottomDockWidgetArea);
-    const QStringList lines = output->view()->toPlainText().split(u'\n');
+    const QStringList lines = paneText().split(u'\n');
     QCOMPARE(lines.value(0), QStringLiteral("Running: %1 '%2'").arg(form()->commands().CcPath, editor->Caption()));
     QCOMPARE(lines.value(1), QStringLiteral("In folder: %1").arg(folder()));
     QVERIFY(lines.value(2).contains(QStringLiteral("unsaved changes")));
@@ -371,7 +382,7 @@ void TestToolSession::outputPaneShowsTheRun()
     editor->save();
     m_main->trigger("CompileC1");
     QVERIFY(output->isVisible());
-    QVERIFY(!output->view()->toPlainText().contains(QStringLiteral("unsaved changes")));
+    QVERIFY(!paneText().contains(QStringLiteral("unsaved changes")));
 }
 
 void TestToolSession::diagnosticsAreMarkedInTheirEditors()
@@ -514,14 +525,16 @@ void TestToolSession::copyKeyInTheOutputPaneCopiesItsSelection()
     m_tool->setExitCode(1);
     m_main->trigger("CompileC1");
     editor->RichEdit1->selectAll();
-    QPlainTextEdit *output = pane()->view();
-    output->moveCursor(QTextCursor::Start);
-    QVERIFY(output->find(QStringLiteral("pane text")));
+    OutputView *output = pane()->view();
+    const QModelIndexList found = pane()->model()->match(pane()->model()->index(0), Qt::DisplayRole,
+                                                         QStringLiteral("main.c(1): Error: pane text"));
+    QCOMPARE(found.size(), 1);
+    output->setCurrentIndex(found.first());
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
     output->setFocus();
     QTest::keyClick(output, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("pane text"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("main.c(1): Error: pane text"));
 
     // In the editor, the same key is still the Edit menu's Copy.
     editor->RichEdit1->setFocus();

@@ -7,9 +7,12 @@
 namespace {
 constexpr char16_t rawByteBase = 0xDC00;
 
-bool isRawByte(QChar c)
+// A raw byte is a lone surrogate of its range. The same code unit after a high surrogate is the
+// second half of a character beyond U+FFFF, which valid UTF-8 decodes to.
+bool isRawByteAt(const QString &text, qsizetype i)
 {
-    return c.unicode() >= rawByteBase + 0x80 && c.unicode() <= rawByteBase + 0xFF;
+    const char16_t unit = text.at(i).unicode();
+    return unit >= rawByteBase + 0x80 && unit <= rawByteBase + 0xFF && (i == 0 || !text.at(i - 1).isHighSurrogate());
 }
 } // namespace
 
@@ -31,18 +34,24 @@ QByteArray encodeRawText(const QString &text)
     if (!holdsRawBytes(text))
         return text.toUtf8();
     QByteArray bytes;
-    for (const QChar c : text) {
-        if (isRawByte(c))
-            bytes += char(c.unicode() - rawByteBase);
-        else
-            bytes += QString(c).toUtf8();
+    qsizetype textRun = 0; // where the characters not yet encoded begin
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isRawByteAt(text, i))
+            continue;
+        bytes += QStringView(text).sliced(textRun, i - textRun).toUtf8();
+        bytes += char(text.at(i).unicode() - rawByteBase);
+        textRun = i + 1;
     }
-    return bytes;
+    return bytes + QStringView(text).sliced(textRun).toUtf8();
 }
 
 bool holdsRawBytes(const QString &text)
 {
-    return std::any_of(text.begin(), text.end(), isRawByte);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isRawByteAt(text, i))
+            return true;
+    }
+    return false;
 }
 
 QString rawTextAsLatin1(const QString &text)

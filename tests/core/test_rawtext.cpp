@@ -26,6 +26,11 @@ void TestRawText::roundTrip_data()
     QTest::newRow("Latin-1") << QByteArray("/opt/\xe9mu") << true << QString::fromLatin1("/opt/\xe9mu");
     QTest::newRow("UTF-8 and a stray byte") << QByteArray("\xc3\xa9\xff") << true << QString::fromLatin1("\xc3\xa9\xff");
     QTest::newRow("truncated UTF-8") << QByteArray("emu \xe2\x82") << true << QString::fromLatin1("emu \xe2\x82");
+    // U+DA487 is the pair DB29 DC87: its second half is not the raw byte 0x87.
+    QTest::newRow("UTF-8 beyond U+FFFF") << QByteArray("e\xf3\x9a\x92\x87" "e") << false
+                                         << QString::fromUtf8("e\xf3\x9a\x92\x87" "e");
+    QTest::newRow("beyond U+FFFF, then a stray byte")
+        << QByteArray("\xf3\x9a\x92\x87\xff") << true << QString::fromLatin1("\xf3\x9a\x92\x87\xff");
     QTest::newRow("empty") << QByteArray() << false << "";
 }
 

@@ -221,7 +221,8 @@ void OutputLines::dropOldest()
         m_firstLine += count;
     };
     const auto dropFirstBlock = [&] {
-        dropLines(m_blocks[1].firstLine - m_firstLine);
+        // Its lines may be gone already, dropped for their number.
+        dropLines(std::max<qint64>(0, m_blocks[1].firstLine - m_firstLine));
         m_spare = std::move(m_blocks.front().data);
         m_blocks.erase(m_blocks.begin());
     };

@@ -63,6 +63,23 @@ void OutputModel::showDropped()
 void OutputModel::show()
 {
     showDropped();
+    const qint64 shownBefore = m_shownEnd;
+    showNewRows();
+    showLinksReachingBack(shownBefore);
+}
+
+void OutputModel::showLinksReachingBack(qint64 shownBefore)
+{
+    const auto &links = m_diagnostics.links();
+    for (auto link = links.rbegin(); link != links.rend() && link->lastLine >= shownBefore; ++link) {
+        const qint64 first = std::max(link->firstLine, m_shownFirst);
+        if (first < shownBefore)
+            emit dataChanged(index(rowOfLine(first)), index(rowOfLine(shownBefore - 1)));
+    }
+}
+
+void OutputModel::showNewRows()
+{
     int at = firstLineRow() + int(m_shownEnd - m_shownFirst);
     const qint64 end = m_lines.endLine();
     const QByteArrayView unfinished = m_lines.unfinishedBytes();

@@ -53,6 +53,11 @@ private:
     int firstLineRow() const { return int(m_notes.size()) + (m_droppedShown ? 1 : 0); }
     int rowOfLine(qint64 line) const;
     void showDropped();
+    // Rows for the lines completed and the unfinished line since the last showing.
+    void showNewRows();
+    // A message of several lines becomes a link as its last line completes: its lines shown
+    // before, as plain lines, change too.
+    void showLinksReachingBack(qint64 shownBefore);
 
     OutputLines m_lines;
     OutputDiagnostics m_diagnostics;

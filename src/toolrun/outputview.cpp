@@ -357,10 +357,11 @@ void OutputView::mouseReleaseEvent(QMouseEvent *event)
 {
     QAbstractItemView::mouseReleaseEvent(event);
     const QPoint at = event->position().toPoint();
-    // A drag that selected lines is not a click.
+    // A drag that selected lines is not a click, nor is a click with Shift or Ctrl, which selects.
     const bool dragged = (at - m_pressedAt).manhattanLength() >= QApplication::startDragDistance();
+    const bool selecting = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
     const QModelIndex index = indexAt(at);
-    if (event->button() == Qt::LeftButton && !dragged && index.isValid())
+    if (event->button() == Qt::LeftButton && !dragged && !selecting && index.isValid())
         emit rowActivated(index.row());
 }
 

@@ -10,6 +10,7 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 #endif
@@ -66,8 +67,14 @@ ToolResult ToolRunner::run(const QString &program, const QStringList &arguments,
     process.setChildProcessModifier([outputEnd] {
         // A group of its own, so that Stop reaches the tool's children too.
         ::setpgid(0, 0);
-        ::dup2(outputEnd, STDOUT_FILENO);
-        ::dup2(outputEnd, STDERR_FILENO);
+        for (const int channel : {STDOUT_FILENO, STDERR_FILENO}) {
+            // Already there (the IDE started without that channel): dup2 would keep it
+            // close-on-exec, and the tool would lose the channel.
+            if (outputEnd == channel)
+                ::fcntl(channel, F_SETFD, 0);
+            else
+                ::dup2(outputEnd, channel);
+        }
     });
     connect(&process, &QProcess::finished, this, [this] {
         m_killTimer.stop();

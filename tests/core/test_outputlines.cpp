@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <utility>
+
 namespace {
 // Small limits, so that pieces and blocks are seen with short lines.
 OutputLines::Limits small(qsizetype keptBytes = 1 << 20, qsizetype keptLines = 1 << 20)
@@ -145,13 +147,16 @@ void TestOutputLines::oldestLinesGo_data()
     QTest::addColumn<qsizetype>("keptLines");
     QTest::addColumn<int>("lineCount");    // lines of 8 bytes with their line end: four to a block
     QTest::addColumn<qint64>("firstKept");
+    QTest::addColumn<int>("chunkLines"); // lines handed over at once
 
-    QTest::newRow("within the limits") << qsizetype(96) << qsizetype(8) << 8 << qint64(0);
-    QTest::newRow("too many lines") << qsizetype(1024) << qsizetype(5) << 8 << qint64(3);
-    QTest::newRow("too many bytes: the oldest block goes") << qsizetype(64) << qsizetype(100) << 9 << qint64(4);
+    QTest::newRow("within the limits") << qsizetype(96) << qsizetype(8) << 8 << qint64(0) << 1;
+    QTest::newRow("too many lines") << qsizetype(1024) << qsizetype(5) << 8 << qint64(3) << 1;
+    QTest::newRow("too many bytes: the oldest block goes") << qsizetype(64) << qsizetype(100) << 9 << qint64(4) << 1;
     // The unfinished line starts a block of its own; the oldest kept goes when more comes.
-    QTest::newRow("too many bytes, many times") << qsizetype(64) << qsizetype(100) << 40 << qint64(32);
-    QTest::newRow("both") << qsizetype(64) << qsizetype(3) << 40 << qint64(37);
+    QTest::newRow("too many bytes, many times") << qsizetype(64) << qsizetype(100) << 40 << qint64(32) << 1;
+    // Lines dropped for their number beyond the start of the next block: its block goes too.
+    QTest::newRow("too many lines in one chunk") << qsizetype(1024) << qsizetype(4) << 40 << qint64(36) << 40;
+    QTest::newRow("both") << qsizetype(64) << qsizetype(3) << 40 << qint64(37) << 1;
 }
 
 void TestOutputLines::oldestLinesGo()
@@ -160,10 +165,15 @@ void TestOutputLines::oldestLinesGo()
     QFETCH(qsizetype, keptLines);
     QFETCH(int, lineCount);
     QFETCH(qint64, firstKept);
+    QFETCH(int, chunkLines);
     OutputLines lines(small(keptBytes, keptLines));
     const auto lineText = [](int number) { return QStringLiteral("line_%1").arg(number, 2, 10, QChar(u'0')); };
-    for (int number = 0; number < lineCount; ++number)
-        lines.append((lineText(number) + QStringLiteral("\n")).toUtf8());
+    QByteArray chunk;
+    for (int number = 0; number < lineCount; ++number) {
+        chunk += (lineText(number) + QStringLiteral("\n")).toUtf8();
+        if ((number + 1) % chunkLines == 0 || number + 1 == lineCount)
+            lines.append(std::exchange(chunk, {}));
+    }
     lines.append("unfin");
 
     QCOMPARE(lines.firstLine(), firstKept);

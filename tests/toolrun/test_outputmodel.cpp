@@ -4,6 +4,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QFont>
+#include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -36,6 +38,8 @@ private slots:
     void rows_data();
     void rows();
     void rowsOfNotesAndLinks();
+    void messageShownInPiecesBecomesALinkOnAllItsRows_data();
+    void messageShownInPiecesBecomesALinkOnAllItsRows();
 };
 
 void TestOutputModel::rows_data()
@@ -124,6 +128,38 @@ void TestOutputModel::rowsOfNotesAndLinks()
     QVERIFY(!model.linkAt(1));
     QVERIFY(!model.linkAt(4));
     QVERIFY(!model.linkAt(5));
+}
+
+void TestOutputModel::messageShownInPiecesBecomesALinkOnAllItsRows_data()
+{
+    QTest::addColumn<QByteArray>("before"); // shown before the message's last line completes
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("by a line of its own") << QByteArray(";error: g.c(8)\n; y = 2;\n") << QByteArray(";*** undeclared ***\n");
+    QTest::newRow("as the unfinished line ends") << QByteArray(";error: g.c(8)\n; y = 2;\n;*** undeclared ***")
+                                                 << QByteArray("\n");
+}
+
+void TestOutputModel::messageShownInPiecesBecomesALinkOnAllItsRows()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    OutputModel model;
+    model.start({QStringLiteral("Running")}, QStringLiteral("/run"));
+    model.append(before);
+    model.show();
+    QCOMPARE(linksOf(model), QStringList());
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.append(after);
+    model.show();
+    QCOMPARE(linksOf(model), (QStringList{";error: g.c(8)", "; y = 2;", ";*** undeclared ***"}));
+    // Views and screen readers hear of every row that became a link and was there before.
+    QSet<int> told;
+    for (const QList<QVariant> &signal : std::as_const(changed)) {
+        for (int row = signal.at(0).toModelIndex().row(); row <= signal.at(1).toModelIndex().row(); ++row)
+            told.insert(row);
+    }
+    QVERIFY2(told.contains(1) && told.contains(2), qPrintable(QString::number(told.size())));
 }
 
 QTEST_MAIN(TestOutputModel)

@@ -673,7 +673,7 @@ void TestOutputPane::clearingDropsTheRestOfAFlood()
 
 void TestOutputPane::linesAreSelectedAndCopied()
 {
-    feed("alpha\nbeta\ngamma\ndelta\n");
+    feed("alpha\nbeta\ngamma\ndelta\ngame.c(9): Error: x\n");
     OutputView *view = m_pane->view();
     QWidget *viewport = view->viewport();
     view->setFocus();
@@ -704,6 +704,12 @@ void TestOutputPane::linesAreSelectedAndCopied()
                       view->visualRect(rowOf(QStringLiteral("gamma"))).center());
     QCOMPARE(view->selectedText(),
              QStringLiteral("Running: cc 'game.c'\nIn folder: /home/u/games\nalpha\nbeta\ngamma"));
+    // Also onto a link, which is not followed then: Shift or Ctrl and a click select.
+    const QPoint link = view->visualRect(rowOf(QStringLiteral("game.c(9): Error: x"))).center();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, link);
+    QVERIFY(view->selectedText().endsWith(QStringLiteral("gamma\ndelta\ngame.c(9): Error: x")));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, link);
+    QVERIFY(!view->selectedText().contains(QStringLiteral("Error")));
     QCOMPARE(activated.size(), 0);
 }
 

@@ -279,6 +279,7 @@ def measure_long_line(results, subjects, files, sizes, display):
         try:
             opened = probe(program, [files["long_line"]], display, "--settle")
             results.add("open_long_line", program.key, opened["responsive_ms"])
+            results.add("open_long_line_ping", program.key, opened["worst_ping_ms"])
         except (RunFailed, subprocess.TimeoutExpired) as error:
             results.fail("open_long_line", program.key, str(error))
     for key in ("ostrel", "qsci"):
@@ -388,6 +389,8 @@ ROWS = [
      [("qsci", None), ("plain", None), ("featherpad", None), ("geany", None)]),
     ("open_long_line", "2d Open the 10 MB one-line file", "ms",
      [("qsci", ("<=", 1.5)), ("plain", None), ("featherpad", None), ("geany", None)]),
+    ("open_long_line_ping", "2d … longest wait for a ping while it opens", "ms",
+     [("qsci", None), ("featherpad", None), ("geany", None)]),
     ("long_type_median", "2d … typing at its end, median key", "ms", [("qsci", None)]),
     ("long_type_worst", "2d … typing at its end, worst key", "ms", [("qsci", None)]),
     ("long_move_median", "2d … moving the caret along it, median key", "ms", [("qsci", None)]),
@@ -413,7 +416,7 @@ ROWS = [
 
 # Targets in absolute terms, for the figures that have no reference.
 ABSOLUTE_TARGETS = {"typing_median": 16.0, "typing_worst": 50.0, "tool_lines_ping": 50.0, "tool_bytes_ping": 50.0,
-                    "long_type_worst": 50.0, "long_move_worst": 50.0}
+                    "open_long_line_ping": 100.0, "long_type_worst": 50.0, "long_move_worst": 50.0}
 for keys_figure in ("scroll", "find", "goto"):
     ABSOLUTE_TARGETS[keys_figure + "_median"] = 16.0
     ABSOLUTE_TARGETS[keys_figure + "_worst"] = 50.0

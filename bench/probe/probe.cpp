@@ -8,9 +8,9 @@
 //   ostrel-bench-probe --wall -- PROGRAM ARGS...
 //
 // Prints key=value lines: answered_ms (exec to answering); with --settle, responsive_ms (see
-// waitUntilSettled), settled_ms (when the program stopped using the processor), rss_kb and hwm_kb
-// from /proc; with --tool-run, run_ms, worst_ping_ms and run_hwm_kb (see runTool); with --wall,
-// wall_ms of a program without a window.
+// waitUntilSettled), settled_ms (when the program stopped using the processor), worst_ping_ms
+// (the longest wait for a reply meanwhile), rss_kb and hwm_kb from /proc; with --tool-run, run_ms,
+// worst_ping_ms and run_hwm_kb (see runTool); with --wall, wall_ms of a program without a window.
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -490,6 +490,7 @@ void waitUntilSettled(Session &session)
     }
     std::printf("responsive_ms=%.3f\n", std::max(0.0, millisecondsBetween(session.start, pings.lastSlowReply())));
     std::printf("settled_ms=%.3f\n", settled ? millisecondsBetween(session.start, *settled) : -1.0);
+    std::printf("worst_ping_ms=%.3f\n", pings.worstMs(Clock::now()));
     std::printf("rss_kb=%ld\nhwm_kb=%ld\n", statusKilobytes(session.pid, "VmRSS"), statusKilobytes(session.pid, "VmHWM"));
 }
 

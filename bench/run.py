@@ -279,7 +279,9 @@ def measure_long_line(results, subjects, files, sizes, display):
         try:
             opened = probe(program, [files["long_line"]], display, "--settle")
             results.add("open_long_line", program.key, opened["responsive_ms"])
-            results.add("open_long_line_ping", program.key, opened["worst_ping_ms"])
+            # From the window showing on: the first answer counts as a ping too.
+            results.add("open_long_line_ping", program.key,
+                        max(opened["worst_ping_ms"], opened["unanswered_after_map_ms"]))
         except (RunFailed, subprocess.TimeoutExpired) as error:
             results.fail("open_long_line", program.key, str(error))
     for key in ("ostrel", "qsci"):
@@ -389,7 +391,7 @@ ROWS = [
      [("qsci", None), ("plain", None), ("featherpad", None), ("geany", None)]),
     ("open_long_line", "2d Open the 10 MB one-line file", "ms",
      [("qsci", ("<=", 1.5)), ("plain", None), ("featherpad", None), ("geany", None)]),
-    ("open_long_line_ping", "2d … longest wait for a ping while it opens", "ms",
+    ("open_long_line_ping", "2d … longest wait for a ping once shown", "ms",
      [("qsci", None), ("featherpad", None), ("geany", None)]),
     ("long_type_median", "2d … typing at its end, median key", "ms", [("qsci", None)]),
     ("long_type_worst", "2d … typing at its end, worst key", "ms", [("qsci", None)]),

@@ -7,10 +7,11 @@
 //   ostrel-bench-probe [--settle] [--tool-run] [--timeout SECONDS] -- PROGRAM ARGS...
 //   ostrel-bench-probe --wall -- PROGRAM ARGS...
 //
-// Prints key=value lines: answered_ms (exec to answering); with --settle, responsive_ms (see
-// waitUntilSettled), settled_ms (when the program stopped using the processor), worst_ping_ms
-// (the longest wait for a reply meanwhile), rss_kb and hwm_kb from /proc; with --tool-run, run_ms,
-// worst_ping_ms and run_hwm_kb (see runTool); with --wall, wall_ms of a program without a window.
+// Prints key=value lines: answered_ms (exec to answering), unanswered_after_map_ms (from the window
+// showing to answering); with --settle, responsive_ms (see waitUntilSettled), settled_ms (when the
+// program stopped using the processor), worst_ping_ms (the longest wait for a reply meanwhile),
+// rss_kb and hwm_kb from /proc; with --tool-run, run_ms, worst_ping_ms and run_hwm_kb (see
+// runTool); with --wall, wall_ms of a program without a window.
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -386,11 +387,15 @@ void waitUntilAnswering(Session &session)
     }
     if (!session.x.listsPing(session.window))
         fail("the window does not take part in _NET_WM_PING");
+    const Clock::time_point mapped = Clock::now();
     // No window manager runs: the probe gives the new window the keyboard, as one would.
     session.x.focus(session.window);
     pingRoundTrip(session);
     pingRoundTrip(session);
-    std::printf("answered_ms=%.3f\n", millisecondsBetween(session.start, Clock::now()));
+    const Clock::time_point answered = Clock::now();
+    std::printf("answered_ms=%.3f\n", millisecondsBetween(session.start, answered));
+    // A window on screen that has not answered yet is a window that does not answer.
+    std::printf("unanswered_after_map_ms=%.3f\n", millisecondsBetween(mapped, answered));
 }
 
 // Pings the program every 20 ms, one ping at a time, and keeps the longest wait for a reply and

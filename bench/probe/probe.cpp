@@ -515,9 +515,16 @@ void runTool(Session &session)
     const xcb_keycode_t f9 = x.keycodeOf(0xffc6);
     const xcb_keycode_t control = x.keycodeOf(0xffe3);
     const xcb_keycode_t q = x.keycodeOf('q');
+    const xcb_keycode_t escape = x.keycodeOf(0xff1b);
     // Keys go to the window under the pointer whenever the keyboard focus falls back to the root.
     x.pointAt(session.window);
     x.focus(session.window);
+    // The first key from the probe's virtual keyboard makes the X server announce a new keyboard,
+    // and the program reloads its keymap; the first key a program gets also loads its compose
+    // table. Neither is part of a run, and a user's keyboard pays them once a session: a harmless
+    // Escape takes both before the clock starts.
+    x.fakeKey(escape, true);
+    x.fakeKey(escape, false);
     pingRoundTrip(session);
 
     const Clock::time_point runStart = Clock::now();

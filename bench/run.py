@@ -337,6 +337,10 @@ def measure_tool_output(results, ostrel, files, sizes, display):
             b"%s=%s\r\n" % (key, value) for key, value in
             [(b"emu%d" % i, b"") for i in range(5)] + [(b"pcecc", tool_command.encode()), (b"pceas", b"")]))
         try:
+            # The last run of this figure was minutes ago, and some kernels (this machine's, with
+            # DAMON) page out files unused for a minute: one run untimed first, so that none of the
+            # three timed ones pays for reading the tool, the shell and the pane's code back in.
+            probe(ostrel, [files["tool_source"]], display, "--tool-run")
             run = probe(ostrel, [files["tool_source"]], display, "--tool-run")
             results.add(figure, "ostrel", run["run_ms"])
             results.add(figure + "_ping", "ostrel", run["worst_ping_ms"])

@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
     if (early.action == Arguments::Action::Help || early.action == Arguments::Action::Version)
         return answerWithoutWindow(argc, argv, early);
 
-    // The pictures live in the static core library, which the linker would otherwise leave out.
+    // The pictures live in the static platform library, which the linker would otherwise leave out.
     Q_INIT_RESOURCE(ostrel);
     TApplication app(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ostrel.svg")));

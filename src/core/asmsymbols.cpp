@@ -1,6 +1,7 @@
 // The definitions in HuC6280 assembly, for ca65 and the PC Engine assembler alike. Each line is
 // read on its own: no definition spans lines, and only the first words of a line can define.
 #include "core/asmsyntax.h"
+#include "core/namechars.h"
 #include "core/symbolcollector.h"
 
 #include <algorithm>
@@ -9,21 +10,6 @@
 #include <string_view>
 
 namespace {
-bool isNameStart(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || (c & 0x80);
-}
-
-bool isNameChar(char c)
-{
-    return isNameStart(c) || (c >= '0' && c <= '9');
-}
-
-char lowered(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
 bool equalsIgnoringCase(std::string_view text, std::string_view lower)
 {
     if (text.size() != lower.size())

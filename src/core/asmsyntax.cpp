@@ -1,34 +1,18 @@
 #include "core/asmsyntax.h"
 
+#include "core/instructionset.h"
 #include "core/keywordtable.h"
+#include "core/namechars.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 using namespace std::string_view_literals;
-
-constexpr std::array mnemonicList{
-    // 6502
-    "adc"sv, "and"sv, "asl"sv, "bcc"sv, "bcs"sv, "beq"sv, "bit"sv, "bmi"sv, "bne"sv, "bpl"sv,
-    "brk"sv, "bvc"sv, "bvs"sv, "clc"sv, "cld"sv, "cli"sv, "clv"sv, "cmp"sv, "cpx"sv, "cpy"sv,
-    "dec"sv, "dex"sv, "dey"sv, "eor"sv, "inc"sv, "inx"sv, "iny"sv, "jmp"sv, "jsr"sv, "lda"sv,
-    "ldx"sv, "ldy"sv, "lsr"sv, "nop"sv, "ora"sv, "pha"sv, "php"sv, "pla"sv, "plp"sv, "rol"sv,
-    "ror"sv, "rti"sv, "rts"sv, "sbc"sv, "sec"sv, "sed"sv, "sei"sv, "sta"sv, "stx"sv, "sty"sv,
-    "tax"sv, "tay"sv, "tsx"sv, "txa"sv, "txs"sv, "tya"sv,
-    // 65C02, which the HuC6280 includes
-    "bra"sv, "phx"sv, "phy"sv, "plx"sv, "ply"sv, "stz"sv, "trb"sv, "tsb"sv,
-    // HuC6280
-    "tii"sv, "tdd"sv, "tin"sv, "tia"sv, "tai"sv, "st0"sv, "st1"sv, "st2"sv, "tam"sv, "tma"sv,
-    "csl"sv, "csh"sv, "sxy"sv, "sax"sv, "say"sv, "cla"sv, "clx"sv, "cly"sv, "set"sv, "bsr"sv,
-    "tst"sv,
-    "smb0"sv, "smb1"sv, "smb2"sv, "smb3"sv, "smb4"sv, "smb5"sv, "smb6"sv, "smb7"sv,
-    "rmb0"sv, "rmb1"sv, "rmb2"sv, "rmb3"sv, "rmb4"sv, "rmb5"sv, "rmb6"sv, "rmb7"sv,
-    "bbr0"sv, "bbr1"sv, "bbr2"sv, "bbr3"sv, "bbr4"sv, "bbr5"sv, "bbr6"sv, "bbr7"sv,
-    "bbs0"sv, "bbs1"sv, "bbs2"sv, "bbs3"sv, "bbs4"sv, "bbs5"sv, "bbs6"sv, "bbs7"sv};
 
 // Directive names without their leading '.'.
 constexpr std::array directiveList{
@@ -63,9 +47,8 @@ constexpr std::array directiveList{
 class Keywords
 {
 public:
-    template <std::size_t N>
-    explicit Keywords(const std::array<std::string_view, N> &words)
-        : m_table(sorted(words), KeywordTable::LetterCase::Insensitive)
+    template <typename Words>
+    explicit Keywords(const Words &words) : m_table(sorted(words), KeywordTable::LetterCase::Insensitive)
     {
     }
 
@@ -77,8 +60,8 @@ public:
     }
 
 private:
-    template <std::size_t N>
-    static std::vector<std::string_view> sorted(const std::array<std::string_view, N> &words)
+    template <typename Words>
+    static std::vector<std::string_view> sorted(const Words &words)
     {
         std::vector<std::string_view> list(words.begin(), words.end());
         std::sort(list.begin(), list.end());
@@ -88,9 +71,21 @@ private:
     KeywordTable m_table;
 };
 
+// The instruction set is the one list of mnemonics; the table keeps views of these names.
+const std::vector<std::string> &mnemonicNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list;
+        for (const Instruction &instruction : instructionSet())
+            list.push_back(instruction.mnemonic.toStdString());
+        return list;
+    }();
+    return names;
+}
+
 const Keywords &mnemonics()
 {
-    static const Keywords words(mnemonicList);
+    static const Keywords words(mnemonicNames());
     return words;
 }
 
@@ -103,11 +98,6 @@ const Keywords &directives()
 bool isLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
 }
 
 bool isWordChar(char c)

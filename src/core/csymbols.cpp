@@ -2,6 +2,7 @@
 // preprocessor feeds a small parser that follows declarations at file scope and only counts
 // braces everywhere else.
 #include "core/keywordtable.h"
+#include "core/namechars.h"
 #include "core/symbolcollector.h"
 
 #include <algorithm>
@@ -11,21 +12,6 @@
 
 namespace {
 using namespace std::string_view_literals;
-
-bool isNameStart(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || (c & 0x80);
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool isNameChar(char c)
-{
-    return isNameStart(c) || isDigit(c);
-}
 
 bool isLineEnd(char c)
 {

@@ -1,14 +1,9 @@
 #include "core/keywordtable.h"
 
+#include "core/namechars.h"
+
 #include <algorithm>
 #include <utility>
-
-namespace {
-char lowered(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-} // namespace
 
 KeywordTable::KeywordTable(std::vector<std::string_view> words, LetterCase letterCase)
     : m_words(std::move(words)), m_case(letterCase)

@@ -1,8 +1,16 @@
 #include "core/pathnames.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 qsizetype extensionDot(const QString &name)
 {
     const qsizetype lastSeparator = qMax(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot > lastSeparator ? dot : -1;
+}
+
+QString folderOf(const QString &fileName)
+{
+    return fileName.isEmpty() ? QDir::currentPath() : QFileInfo(fileName).absolutePath();
 }

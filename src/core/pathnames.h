@@ -6,3 +6,6 @@
 // in the last path component: a '.' before the last '/' or '\' belongs to a folder name, so
 // "C:\src.bak\readme" and "/home/u/.local/bin/ostrel" have none.
 qsizetype extensionDot(const QString &name);
+
+// The absolute folder of a file; the current folder for a document that has no file yet.
+QString folderOf(const QString &fileName);

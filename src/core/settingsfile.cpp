@@ -1,20 +1,12 @@
 #include "core/settingsfile.h"
 
-#include "core/rawtext.h"
-
 #include "core/pathnames.h"
-
-#include <QCoreApplication>
+#include "core/rawtext.h"
 
 QString SettingsFileName(const QString &executablePath)
 {
     const qsizetype dot = extensionDot(executablePath);
     return (dot < 0 ? executablePath : executablePath.left(dot)) + QStringLiteral(".ini");
-}
-
-QString SettingsFileName()
-{
-    return SettingsFileName(QCoreApplication::applicationFilePath());
 }
 
 namespace {

@@ -9,7 +9,6 @@
 // path component can hold the extension, so "/home/u/.local/bin/ostrel" keeps its settings in
 // "/home/u/.local/bin/ostrel.ini", not in "/home/u/.ini".
 QString SettingsFileName(const QString &executablePath);
-QString SettingsFileName();
 
 // The value of the first line whose name (the text before its first '=') equals the key in any
 // letter case; empty when there is none. A NUL byte ends the text; CR LF, CR and LF end lines.

@@ -1,7 +1,7 @@
 #include "editing/asmlexer.h"
 
 #include "core/asmsyntax.h"
-#include "editing/highlightcolours.h"
+#include "platform/highlightcolours.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -1,6 +1,6 @@
 #include "editing/clexer.h"
 
-#include "editing/highlightcolours.h"
+#include "platform/highlightcolours.h"
 
 namespace {
 const char cKeywords[] =

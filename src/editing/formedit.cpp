@@ -2,6 +2,7 @@
 
 #include "editing/bracematching.h"
 #include "editing/diskchangebar.h"
+#include "editing/editorhost.h"
 #include "editing/documentjournal.h"
 #include "editing/findbar.h"
 #include "editing/gotolinebar.h"
@@ -9,13 +10,14 @@
 #include "editing/linenumbermargin.h"
 #include "editing/quietaccessibility.h"
 #include "editing/textfont.h"
+#include "editing/textplaces.h"
 #include "core/filestore.h"
 #include "core/journal.h"
 #include "core/textencoding.h"
 #include "platform/application.h"
+#include "platform/droppedfiles.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
-#include "shell/form1.h"
 #include "ui_formedit.h"
 
 #include <QCloseEvent>
@@ -55,8 +57,8 @@ void leaveMdiKeysToMainWindow(QMdiSubWindow *window)
 }
 } // namespace
 
-TFormEdit::TFormEdit(TForm1 *owner)
-    : ui(std::make_unique<Ui::TFormEdit>()), m_owner(owner), m_caption(newFileCaption)
+TFormEdit::TFormEdit(EditorHost *host)
+    : ui(std::make_unique<Ui::TFormEdit>()), m_host(host), m_caption(newFileCaption)
 {
     ui->setupUi(this);
     RichEdit1 = ui->RichEdit1;
@@ -76,7 +78,7 @@ TFormEdit::TFormEdit(TForm1 *owner)
         m_diskChangeBar->hide();
     });
 
-    QMdiArea *area = owner->mdiArea();
+    QMdiArea *area = host->mdiArea();
     QMdiSubWindow *window = area->addSubWindow(this);
     // Closing destroys the window; an MDI child is never just hidden or minimised.
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -87,7 +89,7 @@ TFormEdit::TFormEdit(TForm1 *owner)
     window->show();
     area->setActiveSubWindow(window);
     RichEdit1->setFocus();
-    connect(this, &TFormEdit::modifiedChanged, owner, [] { UpdateModifiedIndicator(); });
+    connect(this, &TFormEdit::modifiedChanged, this, [host] { host->modifiedChanged(); });
 }
 
 TFormEdit::~TFormEdit() = default;
@@ -223,9 +225,7 @@ bool TFormEdit::reload()
     int line = 0, index = 0;
     RichEdit1->getCursorPosition(&line, &index);
     load(Caption());
-    line = std::min(line, std::max(RichEdit1->lines() - 1, 0));
-    RichEdit1->setCursorPosition(line, 0);
-    RichEdit1->ensureLineVisible(line);
+    showLine(RichEdit1, line);
     return true;
 }
 
@@ -242,8 +242,8 @@ bool TFormEdit::save()
 
 bool TFormEdit::saveAs()
 {
-    FileDialog &dialog = m_owner->SaveDialog1;
-    if (!dialog.Execute(m_owner))
+    FileDialog &dialog = m_host->saveDialog();
+    if (!dialog.Execute(window()))
         return false;
     const QString fileName = dialog.FileName;
     // The probe creates, empties and truncates nothing: a failed save never costs a file.
@@ -318,7 +318,7 @@ bool TFormEdit::eventFilter(QObject *watched, QEvent *event)
             if (!files.isEmpty()) {
                 drop->acceptProposedAction();
                 if (event->type() == QEvent::Drop)
-                    m_owner->openFiles(files);
+                    m_host->openFiles(files);
                 return true;
             }
         }
@@ -345,5 +345,5 @@ void TFormEdit::FormClose(QCloseEvent *event)
         return;
     }
     event->accept();
-    m_owner->ShowStatus(QStringLiteral("Window destroyed."));
+    m_host->ShowStatus(QStringLiteral("Window destroyed."));
 }

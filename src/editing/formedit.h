@@ -14,7 +14,7 @@ class GoToLineBar;
 class LineNumberMargin;
 class QMdiSubWindow;
 class QsciScintilla;
-class TForm1;
+class EditorHost;
 namespace Ui { class TFormEdit; }
 
 // An editor window: one document inside the main window's MDI area. Its caption is its file
@@ -24,8 +24,8 @@ class TFormEdit : public QWidget
     Q_OBJECT
 
 public:
-    // Makes a new, empty, untitled editor window inside the owner's MDI area, shown and active.
-    explicit TFormEdit(TForm1 *owner);
+    // Makes a new, empty, untitled editor window inside the host's MDI area, shown and active.
+    explicit TFormEdit(EditorHost *host);
     ~TFormEdit() override;
 
     QsciScintilla *RichEdit1 = nullptr;
@@ -98,7 +98,7 @@ private:
     bool mayOverwrite();
 
     std::unique_ptr<Ui::TFormEdit> ui;
-    TForm1 *m_owner;
+    EditorHost *m_host;
     QString m_caption;
     bool m_modified = false;
     bool m_untitled = true;

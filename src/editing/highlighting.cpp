@@ -2,7 +2,7 @@
 
 #include "editing/asmlexer.h"
 #include "editing/clexer.h"
-#include "editing/highlightcolours.h"
+#include "platform/highlightcolours.h"
 #include "editing/textfont.h"
 
 #include <Qsci/qsciscintilla.h>

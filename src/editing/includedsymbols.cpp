@@ -1,6 +1,7 @@
 #include "editing/includedsymbols.h"
 
 #include "core/includefolders.h"
+#include "core/pathnames.h"
 #include "editing/formedit.h"
 #include "editing/openeditors.h"
 
@@ -10,11 +11,6 @@
 #include <QSet>
 
 namespace {
-QString folderOf(const QString &fileName)
-{
-    return fileName.isEmpty() ? QDir::currentPath() : QFileInfo(fileName).absolutePath();
-}
-
 // One name for each file, whatever links or ".." lead to it.
 QString identityOf(const QString &fileName)
 {

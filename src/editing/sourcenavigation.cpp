@@ -3,6 +3,7 @@
 #include "core/completionwords.h"
 #include "core/definitions.h"
 #include "core/includefolders.h"
+#include "core/pathnames.h"
 #include "core/symbolkinds.h"
 #include "editing/completion.h"
 #include "editing/formedit.h"
@@ -26,11 +27,6 @@ namespace {
 constexpr int hoverDelay = 600;
 
 const char *const attachedProperty = "sourceNavigation";
-
-QString folderOf(const QString &fileName)
-{
-    return fileName.isEmpty() ? QDir::currentPath() : QFileInfo(fileName).absolutePath();
-}
 } // namespace
 
 SourceNavigation::SourceNavigation(QMdiArea *editors, const ToolCommands &commands, OpenFile openFile, QObject *parent)

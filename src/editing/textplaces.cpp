@@ -3,6 +3,7 @@
 #include "core/wordat.h"
 
 #include <QToolTip>
+#include <algorithm>
 #include <Qsci/qsciscintilla.h>
 
 namespace {
@@ -47,6 +48,17 @@ void showPosition(QsciScintilla *text, long position)
     const long onScreen = text->SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
     if (line < first || line >= first + onScreen)
         text->setFirstVisibleLine(int(std::max(0L, line - onScreen / 2)));
+}
+
+void showLine(QsciScintilla *text, int line, int index)
+{
+    const int lineIndex = std::clamp(line, 0, std::max(text->lines() - 1, 0));
+    const long lineStart = text->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, lineIndex);
+    const long lineEnd = text->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, lineIndex);
+    // Counted in characters, as a compiler counts columns, not in bytes.
+    const long characters = text->SendScintilla(QsciScintilla::SCI_COUNTCHARACTERS, lineStart, lineEnd);
+    showPosition(text, text->SendScintilla(QsciScintilla::SCI_POSITIONRELATIVE, lineStart,
+                                           std::clamp(long(index), 0L, characters)));
 }
 
 QPoint screenPointBelow(const QsciScintilla *text, long position)

@@ -27,6 +27,8 @@ long caretPosition(const QsciScintilla *text);
 // Puts the caret at a position and, when its line is out of view, scrolls the line into the
 // middle of the view.
 void showPosition(QsciScintilla *text, long position);
+// The same for a 0-based line and a 0-based character index in it, both kept inside the text.
+void showLine(QsciScintilla *text, int line, int index = 0);
 
 // The point on the screen just below a position of the text, where what concerns it is shown.
 QPoint screenPointBelow(const QsciScintilla *text, long position);

@@ -10,6 +10,11 @@
 #include <QStandardPaths>
 #include <unistd.h>
 
+QString SettingsFileName()
+{
+    return SettingsFileName(QCoreApplication::applicationFilePath());
+}
+
 namespace {
 const QString ownFile = QStringLiteral("ostrel/ostrel.ini");
 

@@ -5,6 +5,9 @@
 
 #include <QString>
 
+// The settings file beside the running program, named after it.
+QString SettingsFileName();
+
 // The settings file of the seven tool commands: which file it is (read and written), reading
 // and writing it, and whether the commands changed since they were last loaded or saved.
 class SettingsStore

@@ -4,6 +4,7 @@
 #include "editing/sourcenavigation.h"
 #include "platform/application.h"
 #include "platform/designedfont.h"
+#include "platform/droppedfiles.h"
 #include "platform/messagebox.h"
 #include "toolrun/toolsession.h"
 #include "ui_form1.h"
@@ -11,7 +12,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMimeData>
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QMdiArea>
@@ -23,18 +23,6 @@ TForm1 *Form1 = nullptr;
 namespace {
 const QRect designedFrame(205, 136, 435, 300);
 } // namespace
-
-QStringList localFiles(const QMimeData *data)
-{
-    QStringList files;
-    if (!data->hasUrls())
-        return files;
-    for (const QUrl &url : data->urls()) {
-        if (url.isLocalFile())
-            files << url.toLocalFile();
-    }
-    return files;
-}
 
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>())
 {
@@ -326,4 +314,9 @@ void UpdateModifiedIndicator()
     if (!editor)
         return;
     Form1->setModifiedIndicator(editor->Modified() ? QStringLiteral("Modified") : QStringLiteral(" "));
+}
+
+void TForm1::modifiedChanged()
+{
+    UpdateModifiedIndicator();
 }

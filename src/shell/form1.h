@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/editorhost.h"
 #include "platform/filedialog.h"
 #include "core/toolcommands.h"
 #include "prefs/settingsstore.h"
@@ -8,7 +9,6 @@
 #include <memory>
 
 class QLabel;
-class QMimeData;
 class QMdiArea;
 class SourceNavigation;
 class TFormEdit;
@@ -18,7 +18,7 @@ namespace Ui { class TForm1; }
 // The main window: an MDI frame whose menu is the command table of the whole program, whose
 // status line is its one progress channel, and which holds the seven tool commands. Its
 // handlers route each command to the object that does the work.
-class TForm1 : public QMainWindow
+class TForm1 : public QMainWindow, public EditorHost
 {
     Q_OBJECT
 
@@ -27,18 +27,20 @@ public:
     ~TForm1() override;
 
     // Panel 2 of the status line; the only writer of that panel.
-    void ShowStatus(const QString &text);
+    void ShowStatus(const QString &text) override;
     // Panel 1 of the status line; written only through UpdateModifiedIndicator.
     void setModifiedIndicator(const QString &text);
 
     // The active editor window, or none. Unlike activeSubWindow() this holds also while the
     // application is inactive (a modal dialog is open, or no window has the focus).
     TFormEdit *activeEditor() const;
-    QMdiArea *mdiArea() const;
+    QMdiArea *mdiArea() const override;
+    FileDialog &saveDialog() override { return SaveDialog1; }
+    // Shows the active editor's Modified flag.
+    void modifiedChanged() override;
 
     // The seven tool commands: CcPath, AsPath, EmuPath[0..4].
     ToolCommands &commands() { return m_commands; }
-    ToolSession *toolSession() const { return m_tools; }
 
     // Settings file
     void LoadOptions();
@@ -52,7 +54,7 @@ public:
     // Each editor window looks whether its file changed on disk since it was loaded or saved.
     void checkFilesOnDisk();
     // Opens each file; one that cannot be read is reported and the others still open.
-    void openFiles(const QStringList &fileNames);
+    void openFiles(const QStringList &fileNames) override;
 
     FileDialog OpenDialog1{FileDialog::Mode::Open};
     FileDialog SaveDialog1{FileDialog::Mode::Save};
@@ -123,9 +125,6 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 };
-
-// The local files named by dragged data (a file manager's selection).
-QStringList localFiles(const QMimeData *data);
 
 // Shows the active editor window's Modified flag in panel 1: "Modified" or a single blank.
 void UpdateModifiedIndicator();

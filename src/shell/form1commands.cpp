@@ -264,6 +264,9 @@ void TForm1::Saveoptions1Click(QObject *)
 
 void TForm1::Preferences1Click(QObject *)
 {
+    // Made at start-up; made here should start-up not have made it, or something deleted it.
+    if (!FormOption)
+        FormOption = new TFormOption(m_commands, this);
     FormOption->exec();
 }
 
@@ -297,5 +300,7 @@ void TForm1::Cascade1Click(QObject *)
 
 void TForm1::About1Click(QObject *)
 {
+    if (!FormAbout)
+        FormAbout = new TFormAbout(this);
     FormAbout->exec();
 }

@@ -1,6 +1,6 @@
 #include "toolrun/diagnosticmarks.h"
 
-#include "editing/highlightcolours.h"
+#include "platform/highlightcolours.h"
 
 #include <Qsci/qsciscintilla.h>
 

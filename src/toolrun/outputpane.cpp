@@ -1,6 +1,6 @@
 #include "toolrun/outputpane.h"
 
-#include "editing/highlightcolours.h"
+#include "platform/highlightcolours.h"
 #include "toolrun/outputmodel.h"
 #include "toolrun/outputview.h"
 #include "toolrun/toolrunner.h"

@@ -4,6 +4,7 @@
 #include "core/shellwords.h"
 #include "editing/formedit.h"
 #include "editing/openeditors.h"
+#include "editing/textplaces.h"
 #include "platform/application.h"
 #include "toolrun/diagnosticmarks.h"
 #include "toolrun/outputpane.h"
@@ -28,13 +29,7 @@ QString workingFolderFor(const TFormEdit *editor, const QString &fileName)
 // Puts the caret on a 1-based line and column (0: none), kept inside the text.
 void placeCaret(QsciScintilla *text, int line, int column)
 {
-    const int lineIndex = std::clamp(line - 1, 0, std::max(text->lines() - 1, 0));
-    QString lineText = text->text(lineIndex);
-    while (lineText.endsWith(u'\n') || lineText.endsWith(u'\r'))
-        lineText.chop(1);
-    const int index = std::clamp(column - 1, 0, int(lineText.size()));
-    text->setCursorPosition(lineIndex, index);
-    text->ensureLineVisible(lineIndex);
+    showLine(text, line - 1, column - 1);
     text->setFocus();
 }
 } // namespace

@@ -48,10 +48,6 @@ public:
     void nextError();
     void previousError();
 
-    // Made at the first run; none before.
-    OutputPane *outputPane() const { return m_outputPane; }
-    ToolRunner *runner() const { return m_runner; }
-
 signals:
     // What the status line's third panel is to show now.
     void statusMessage(const QString &text);

@@ -3,7 +3,7 @@
 // megabytes costs nothing per move of the caret.
 #include "core/sourcelanguage.h"
 #include "editing/bracematching.h"
-#include "editing/highlightcolours.h"
+#include "platform/highlightcolours.h"
 #include "editing/highlighting.h"
 
 #include <QtTest>

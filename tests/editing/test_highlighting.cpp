@@ -4,7 +4,7 @@
 #include "core/asmsyntax.h"
 #include "editing/clexer.h"
 #include "editing/formedit.h"
-#include "editing/highlightcolours.h"
+#include "platform/highlightcolours.h"
 #include "editing/textfont.h"
 
 #include "support/contrast.h"

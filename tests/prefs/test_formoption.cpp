@@ -5,6 +5,7 @@
 #include "support/pictures.h"
 #include "prefs/formoption.h"
 #include "core/settingsfile.h"
+#include "prefs/settingsstore.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -3,6 +3,7 @@
 #include "support/files.h"
 #include "support/mainwindow.h"
 #include "core/settingsfile.h"
+#include "prefs/settingsstore.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,6 +3,7 @@
 #include "support/specialfiles.h"
 #include "support/timelimit.h"
 #include "core/settingsfile.h"
+#include "prefs/settingsstore.h"
 #include "editing/formedit.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"

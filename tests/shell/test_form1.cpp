@@ -2,8 +2,13 @@
 // the reporting of failures.
 #include "support/files.h"
 #include "support/mainwindow.h"
+#include "support/modalanswer.h"
+#include "support/pictures.h"
 #include "editing/formedit.h"
 #include "core/settingsfile.h"
+#include "prefs/formoption.h"
+#include "prefs/settingsstore.h"
+#include "shell/formabout.h"
 
 #include <QDir>
 #include <QMdiArea>
@@ -23,6 +28,7 @@ class TestForm1 : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { loadPictures(); }
     void init();
     void cleanup();
     void menuBarHoldsTheSevenMenus();
@@ -37,6 +43,8 @@ private slots:
     void ctrlF6ActivatesTheNextWindow();
     void openFilesReportsUnreadableAndOpensTheRest();
     void droppedFilesOpen();
+    void dialogsOpenWhenStartUpMadeNone_data();
+    void dialogsOpenWhenStartUpMadeNone();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -270,4 +278,33 @@ void TestForm1::droppedFilesOpen()
 }
 
 QTEST_MAIN(TestForm1)
+// The two dialogs are made at start-up; a main window without them (another order of start-up,
+// or a dialog gone) makes them when asked instead of reaching through a null pointer.
+void TestForm1::dialogsOpenWhenStartUpMadeNone_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("dialogClass");
+    QTest::newRow("Preferences") << QByteArray("Preferences1") << QStringLiteral("TFormOption");
+    QTest::newRow("About") << QByteArray("About1") << QStringLiteral("TFormAbout");
+}
+
+void TestForm1::dialogsOpenWhenStartUpMadeNone()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QString, dialogClass);
+    QVERIFY(!FormOption);
+    QVERIFY(!FormAbout);
+    QVERIFY(m_main->show());
+    QString shown;
+    QVERIFY(answerModal([&] { m_main->trigger(command.constData()); }, [&](QWidget *modal) {
+        shown = QString::fromLatin1(modal->metaObject()->className());
+        modal->close();
+    }));
+    QCOMPARE(shown, dialogClass);
+    m_main.reset();
+    // Owned by the main window, and gone with it.
+    QVERIFY(!FormOption);
+    QVERIFY(!FormAbout);
+}
+
 #include "test_form1.moc"

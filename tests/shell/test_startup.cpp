@@ -6,6 +6,7 @@
 #include "support/mainwindow.h"
 #include "editing/formedit.h"
 #include "core/settingsfile.h"
+#include "prefs/settingsstore.h"
 #include "shell/startup.h"
 
 #include <QDir>

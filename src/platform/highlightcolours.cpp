@@ -1,4 +1,4 @@
-#include "editing/highlightcolours.h"
+#include "platform/highlightcolours.h"
 
 #include <QPalette>
 

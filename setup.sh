@@ -1,13 +1,13 @@
 #!/bin/sh
 # Set-up on a fresh Debian 12 machine: installs the Debian packages that are missing, builds, and
-# then either launches the IDE (./setup.sh run) or runs every test in a normal build and in a
-# build with AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets for a minute
-# each (./setup.sh test).
+# then either launches the IDE (./setup.sh run) or runs every test (./setup.sh test): in a normal
+# build, and again in a clang build with AddressSanitizer and UndefinedBehaviorSanitizer that also
+# holds the fuzz targets.
 set -eu
 cd "$(dirname "$0")"
 
 build_packages="cmake ninja-build g++ qt6-base-dev libqscintilla2-qt6-dev libqt6svg6"
-test_packages="xvfb xauth xdotool openbox xclip x11-utils cc65 fonts-dejavu-core desktop-file-utils appstream dpkg-dev file clang-14 libclang-rt-14-dev python3 lintian man-db groff-base"
+test_packages="mold xvfb xauth xdotool openbox xclip x11-utils cc65 make fonts-dejavu-core desktop-file-utils appstream dpkg-dev file clang-14 libclang-rt-14-dev python3 lintian man-db groff-base libxcb1-dev libxcb-xtest0-dev"
 
 install_missing() {
     missing=""
@@ -33,20 +33,22 @@ build() { # build folder, extra CMake options
 case "${1:-}" in
 run)
     install_missing $build_packages
-    build build -DBUILD_TESTING=OFF
+    build build -DBUILD_TESTING=OFF -DOSTREL_BENCH=OFF
     exec ./build/src/ostrel
     ;;
 test)
     install_missing $build_packages $test_packages
-    build build
-    ctest --test-dir build --output-on-failure
-    build build-sanitize -DOSTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-    ctest --test-dir build-sanitize --output-on-failure
-    # The fuzz targets, each for a bounded time, in a clang build with the sanitizers.
-    CXX=clang++-14 build build-fuzz -DOSTREL_FUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Debug
-    ctest --test-dir build-fuzz --output-on-failure
-    # One short pass of the benchmarks, so that they keep working; no target is asserted.
-    python3 bench/run.py --smoke
+    # Warnings are errors here, so that the tree stays without any.
+    # The normal build: the tests, the install and package checks, and one short pass of the
+    # benchmarks so that they keep working (no target is asserted).
+    build build -DBUILD_TESTING=ON -DOSTREL_WERROR=ON -DOSTREL_BENCH=ON
+    ctest --test-dir build -j2 --output-on-failure --label-exclude e2e
+    python3 bench/run.py --smoke --build-dir build --no-install
+    # The sanitizer build: the tests again, the end-to-end tests on the real program, and each
+    # fuzz target for 15 s (-DOSTREL_FUZZ_SECONDS=N for a longer campaign).
+    CXX=clang++-14 build build-sanitize -DOSTREL_WERROR=ON -DOSTREL_SANITIZE=ON -DOSTREL_FUZZ=ON \
+        -DCMAKE_BUILD_TYPE=Debug
+    ctest --test-dir build-sanitize -j2 --output-on-failure --label-exclude package
     ;;
 *)
     echo "usage: $0 run|test" >&2

@@ -22,13 +22,21 @@ import tempfile
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-BUILD = ROOT / "build-bench"
-PROBE = BUILD / "bench" / "ostrel-bench-probe"
-INPROC = BUILD / "bench" / "ostrel-bench-inproc"
-FAKE_TOOL = BUILD / "bench" / "ostrel-bench-tool"
-OSTREL = BUILD / "src" / "ostrel"
-# Ostrel reads its tool commands from the settings file beside its executable.
-OSTREL_SETTINGS = OSTREL.with_suffix(".ini")
+
+
+def use_build(folder):
+    """Where the programs measured are built: build-bench/ unless --build-dir names another."""
+    global BUILD, PROBE, INPROC, FAKE_TOOL, OSTREL, OSTREL_SETTINGS
+    BUILD = Path(folder).resolve()
+    PROBE = BUILD / "bench" / "ostrel-bench-probe"
+    INPROC = BUILD / "bench" / "ostrel-bench-inproc"
+    FAKE_TOOL = BUILD / "bench" / "ostrel-bench-tool"
+    OSTREL = BUILD / "src" / "ostrel"
+    # Ostrel reads its tool commands from the settings file beside its executable.
+    OSTREL_SETTINGS = OSTREL.with_suffix(".ini")
+
+
+use_build(ROOT / "build-bench")
 
 PARTS = ["start", "open", "long-line", "typing", "tool"]
 
@@ -65,9 +73,10 @@ def install_missing_packages():
                    check=True, env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
 
 
-def build():
-    subprocess.run(["cmake", "-S", str(ROOT), "-B", str(BUILD), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-                    "-DOSTREL_BENCH=ON", "-DBUILD_TESTING=OFF"], check=True, stdout=subprocess.DEVNULL)
+def build(configure):
+    if configure:
+        subprocess.run(["cmake", "-S", str(ROOT), "-B", str(BUILD), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+                        "-DOSTREL_BENCH=ON", "-DBUILD_TESTING=OFF"], check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", str(BUILD), "--target", "bench"], check=True)
 
 
@@ -505,6 +514,9 @@ def main():
     parser.add_argument("--smoke", action="store_true", help="one short pass on small files; asserts no target")
     parser.add_argument("--runs", type=int, default=7, help="repetitions of every figure (default 7)")
     parser.add_argument("--no-build", action="store_true", help="use the programs already built in build-bench/")
+    parser.add_argument("--build-dir", help="build the programs in this build folder, configured already with "
+                                            "-DOSTREL_BENCH=ON, instead of a Release build in build-bench/ "
+                                            "(for the smoke pass: its figures then say nothing of a Release build)")
     parser.add_argument("--no-install", action="store_true", help="do not install missing Debian packages")
     parser.add_argument("--only", action="append", choices=PARTS,
                         help="measure only these parts (start: figures 1 and 5a; open: 2a to 2c and 5b; "
@@ -518,8 +530,10 @@ def main():
 
     if not args.no_install:
         install_missing_packages()
+    if args.build_dir:
+        use_build(args.build_dir)
     if not args.no_build:
-        build()
+        build(configure=not args.build_dir)
 
     everyone = programs()
     subjects = [p for p in everyone if p.available]

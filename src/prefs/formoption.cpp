@@ -51,7 +51,7 @@ TFormOption::TFormOption(ToolCommands &commands, QWidget *parent)
 
 void TFormOption::showCommands()
 {
-    const auto show = [this](QLineEdit *field, const QString &command) {
+    const auto show = [](QLineEdit *field, const QString &command) {
         // A command that is not UTF-8 shows as 8-bit text; OK gives its bytes back unchanged.
         field->setProperty(eightBitProperty, holdsRawBytes(command));
         field->setText(rawTextAsLatin1(command));

@@ -162,7 +162,7 @@ void TForm1::bindMdiKeys()
         action->setObjectName(QLatin1String(name));
         action->setShortcut(key);
         addAction(action);
-        connect(action, &QAction::triggered, this, [this, handler] { runGuarded(handler); });
+        connect(action, &QAction::triggered, this, [handler] { runGuarded(handler); });
     };
     // Through the window's own close path, so that the unsaved-changes question still comes.
     bindKey("CloseWindowKey", Qt::CTRL | Qt::Key_F4, [this] {

@@ -298,14 +298,23 @@ void TestSymbolScanner::noLanguageNoSymbols()
 // #if cost as much as the stack.
 void TestSymbolScanner::hostileNestingStaysLinear()
 {
+    // Timed against a quarter of the work rather than a fixed limit, which a sanitizer build or
+    // a busy machine would miss: linear work takes about 4 times as long, quadratic work 16.
+    const auto scanTimed = [](int count, qint64 &milliseconds) {
+        const QByteArray text = QByteArray(count, '{') + "\n"
+                                + QByteArray("#if A\nint x;\n#else\n#endif\n").repeated(count)
+                                + QByteArray(count, '}') + "\nint after;\n";
+        QElapsedTimer timer;
+        timer.start();
+        const SymbolScan scan = scanSymbols(text, SourceLanguage::C);
+        milliseconds = timer.elapsed();
+        return describe(scan);
+    };
     const int count = 200000;
-    const QByteArray text = QByteArray(count, '{') + "\n" + QByteArray("#if A\nint x;\n#else\n#endif\n").repeated(count)
-                            + QByteArray(count, '}') + "\nint after;\n";
-    QElapsedTimer timer;
-    timer.start();
-    const SymbolScan scan = scanSymbols(text, SourceLanguage::C);
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(describe(scan), QStringList{QStringLiteral("Variable after %1:5").arg(4 * count + 3)});
+    qint64 quarter = 0, whole = 0;
+    QCOMPARE(scanTimed(count / 4, quarter), QStringList{QStringLiteral("Variable after %1:5").arg(count + 3)});
+    QCOMPARE(scanTimed(count, whole), QStringList{QStringLiteral("Variable after %1:5").arg(4 * count + 3)});
+    QVERIFY2(whole < 8 * quarter + 200, qPrintable(QStringLiteral("%1 ms against %2 ms").arg(whole).arg(quarter)));
 }
 
 QTEST_GUILESS_MAIN(TestSymbolScanner)

@@ -5,7 +5,6 @@
 #include "toolrun/outputview.h"
 #include "toolrun/toolrunner.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
 #include <algorithm>
@@ -13,9 +12,6 @@
 namespace {
 // Output is shown this long after it arrives: one change of the view for a batch of lines.
 constexpr int showInterval = 30;
-// Output handed over in a larger piece is read into lines a slice at a time, one slice for each
-// turn of the event loop, so that the window keeps painting and answering meanwhile.
-constexpr qsizetype sliceBytes = 128 * 1024;
 
 QString seconds(qint64 milliseconds)
 {
@@ -52,20 +48,12 @@ OutputPane::OutputPane(QWidget *parent)
     setWidget(m_view);
 
     m_showTimer.setSingleShot(true);
-    connect(&m_showTimer, &QTimer::timeout, this, [this] {
-        const bool more = readSlice();
-        showOutput();
-        if (more)
-            m_showTimer.start(0);
-    });
+    connect(&m_showTimer, &QTimer::timeout, this, &OutputPane::showOutput);
 }
 
 void OutputPane::start(const QStringList &notes, const QString &workingFolder)
 {
     m_showTimer.stop();
-    m_unread.clear();
-    m_unreadFrom = 0;
-    m_ending = false;
     m_currentLink = -1;
     // Taken afresh for each run, so that links stay readable after a switch to a dark theme.
     const bool dark = isDarkPalette(m_view->palette());
@@ -88,28 +76,9 @@ void OutputPane::beginRun(const QString &commandLine, const QString &workingFold
 
 void OutputPane::appendOutput(const QByteArray &bytes)
 {
-    if (m_unread.isEmpty() && bytes.size() <= sliceBytes)
-        m_model->append(bytes);
-    else
-        m_unread += bytes;
-    if (!m_unread.isEmpty())
-        m_showTimer.start(0);
-    else if (!m_showTimer.isActive())
+    m_model->append(bytes);
+    if (!m_showTimer.isActive())
         m_showTimer.start(showInterval);
-}
-
-bool OutputPane::readSlice()
-{
-    if (m_unread.isEmpty())
-        return false;
-    const qsizetype size = std::min(sliceBytes, m_unread.size() - m_unreadFrom);
-    m_model->append(QByteArrayView(m_unread).sliced(m_unreadFrom, size));
-    m_unreadFrom += size;
-    if (m_unreadFrom < m_unread.size())
-        return true;
-    m_unread.clear();
-    m_unreadFrom = 0;
-    return false;
 }
 
 void OutputPane::showOutput()
@@ -122,16 +91,6 @@ void OutputPane::showOutput()
 void OutputPane::endRun(const ToolResult &result)
 {
     m_showTimer.stop();
-    m_ending = true;
-    while (readSlice()) {
-        showOutput();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        // Cleared meanwhile by something on the event loop: what is left of this run belongs to
-        // no one, and its end is not to be shown under another run.
-        if (!m_ending)
-            return;
-    }
-    m_ending = false;
     m_model->finish({closingLine(result)});
     m_view->setWidestRow(m_model->widestRow());
     showFirstDiagnostic();

@@ -23,12 +23,11 @@ public:
 
     // Starts a new run: clears the pane and forgets the previous run's links.
     void beginRun(const QString &commandLine, const QString &workingFolder, bool unsavedChanges);
-    // The tool's output as it arrives, read into lines at once and shown shortly after. A flood
-    // handed over in one piece is read a slice at a time, so that it never holds up the event
-    // loop for long.
+    // The tool's output as it arrives, read into lines at once and shown shortly after. It comes
+    // in the pieces the runner reads from its pipe, small enough to read between two turns of
+    // the event loop.
     void appendOutput(const QByteArray &bytes);
-    // Shows the rest of the output and then how the run ended; returns when all is shown. The
-    // event loop turns between slices, without user input, as it does while a tool runs.
+    // Shows the rest of the output and then how the run ended.
     void endRun(const ToolResult &result);
     // Replaces the contents with a message, for a command that ran nothing.
     void showMessage(const QString &text);
@@ -49,8 +48,6 @@ signals:
 
 private:
     void start(const QStringList &notes, const QString &workingFolder);
-    // Reads a slice of the output handed over but not read yet; true when more is left.
-    bool readSlice();
     // Shows what was read since the last showing, following the end of the output.
     void showOutput();
     void activateRow(int row);
@@ -63,8 +60,5 @@ private:
     OutputModel *m_model;
     OutputView *m_view;
     QTimer m_showTimer;
-    QByteArray m_unread;        // output handed over in a piece too large to read at once
-    qsizetype m_unreadFrom = 0; // how much of it is read
-    bool m_ending = false;      // endRun shows the rest of the output
     qint64 m_currentLink = -1;  // the first line of the link stepped to last; -1 before any
 };

@@ -56,22 +56,16 @@ QColor colourOf(const QModelIndex &row)
     return row.data(Qt::ForegroundRole).value<QColor>();
 }
 
-// Notes the number of rows in a view each time the event loop turns, and lets a test act there,
-// between whatever else runs on the loop.
+// Notes the number of rows in a view each time the event loop turns.
 class TurnWatcher
 {
 public:
-    explicit TurnWatcher(const QAbstractItemModel *model, std::function<void()> atTurn = {})
+    explicit TurnWatcher(const QAbstractItemModel *model)
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, model, atTurn] {
-            rowCounts << model->rowCount();
-            if (atTurn)
-                atTurn();
-        });
+        QObject::connect(&m_timer, &QTimer::timeout, [this, model] { rowCounts << model->rowCount(); });
         m_timer.start(0);
     }
     void stop() { m_timer.stop(); }
-    bool isActive() const { return m_timer.isActive(); }
 
     QList<int> rowCounts;
 
@@ -108,11 +102,9 @@ private slots:
     void nextAndPreviousStepThroughLinks();
     void stepsWithoutLinksDoNothing();
     void hundredThousandLinesArriveComplete();
-    void floodIsShownCompleteInSlices_data();
-    void floodIsShownCompleteInSlices();
+    void floodIsShownCompleteAsItComes_data();
+    void floodIsShownCompleteAsItComes();
     void errorsDeepInAFloodAreLinks();
-    void clearingDropsTheRestOfAFlood_data();
-    void clearingDropsTheRestOfAFlood();
     void linesAreSelectedAndCopied();
     void pointerShowsLinks();
     void screenReaderReadsEachLine();
@@ -546,45 +538,52 @@ void TestOutputPane::hundredThousandLinesArriveComplete()
     QVERIFY2(elapsed < 20000, qPrintable(QString::number(elapsed)));
 }
 
-void TestOutputPane::floodIsShownCompleteInSlices_data()
+void TestOutputPane::floodIsShownCompleteAsItComes_data()
 {
     QTest::addColumn<QByteArray>("output");
     QTest::addColumn<QStringList>("shown");
-    QTest::addColumn<bool>("endsAtOnce");
 
     const int count = 60000;
     QStringList numbered;
     for (int i = 1; i <= count; ++i)
         numbered << (i % 1000 == 0 ? QStringLiteral("deep.c(%1): Error: line %1") : QStringLiteral("line %1")).arg(i);
-    QTest::newRow("lines, shown as they come") << flood(count, 1000) << numbered << false;
-    QTest::newRow("lines, all left for the run's end") << flood(count, 1000) << numbered << true;
+    QTest::newRow("lines") << flood(count, 1000) << numbered;
 
-    // 5 MB without a line end, all left for the run's end: shown in pieces, a few at a time.
+    // 5 MB without a line end: shown in pieces, a few at a time.
     const int pieceLength = 16384;
     const QByteArray longLine(5000000, 'x');
     QStringList pieces;
     for (qsizetype at = 0; at < longLine.size(); at += pieceLength)
         pieces << QString::fromLatin1(longLine.mid(at, pieceLength));
-    QTest::newRow("one long line") << longLine << pieces << true;
+    QTest::newRow("one long line") << longLine << pieces;
 }
 
-void TestOutputPane::floodIsShownCompleteInSlices()
+void TestOutputPane::floodIsShownCompleteAsItComes()
 {
     QFETCH(QByteArray, output);
     QFETCH(QStringList, shown);
-    QFETCH(bool, endsAtOnce);
     const int headerRows = 2; // command line and folder
     const int allRows = headerRows + int(shown.size());
 
     m_pane->beginRun(QStringLiteral("flood"), folder, false);
     TurnWatcher watcher(m_pane->model());
-    m_pane->appendOutput(output);
-    if (!endsAtOnce)
-        QTRY_COMPARE_WITH_TIMEOUT(rowCount(), allRows, 60000);
+    // In the pieces the runner reads from its pipe, a little apart, as from a busy tool.
+    constexpr qsizetype pipeRead = 64 * 1024;
+    constexpr int arrivalInterval = 10; // ms
+    qsizetype sent = 0;
+    QTimer feeder;
+    connect(&feeder, &QTimer::timeout, this, [&] {
+        m_pane->appendOutput(output.mid(sent, pipeRead));
+        sent += pipeRead;
+        if (sent >= output.size())
+            feeder.stop();
+    });
+    feeder.start(arrivalInterval);
+    QTRY_VERIFY_WITH_TIMEOUT(!feeder.isActive(), 60000);
     m_pane->endRun(exited(1, 10));
     watcher.stop();
 
-    // The event loop turned while the flood went in, not only before and after it.
+    // Shown while it came, not only at the run's end.
     QList<int> partlyShown;
     for (int count : std::as_const(watcher.rowCounts)) {
         if (count > headerRows && count < allRows && !partlyShown.contains(count))
@@ -624,51 +623,6 @@ void TestOutputPane::errorsDeepInAFloodAreLinks()
     QCOMPARE(diagnostic.file, QStringLiteral("/home/u/games/deep.c"));
     QCOMPARE(diagnostic.line, 45000);
     QCOMPARE(view->selectedText(), text);
-}
-
-void TestOutputPane::clearingDropsTheRestOfAFlood_data()
-{
-    QTest::addColumn<bool>("whileEnding");
-    QTest::addColumn<bool>("byMessage");
-    QTest::newRow("new run, while the flood is shown as it comes") << false << false;
-    QTest::newRow("new run, while the run's end waits for the flood") << true << false;
-    QTest::newRow("message, while the run's end waits for the flood") << true << true;
-}
-
-void TestOutputPane::clearingDropsTheRestOfAFlood()
-{
-    QFETCH(bool, whileEnding);
-    QFETCH(bool, byMessage);
-    m_pane->beginRun(QStringLiteral("first"), folder, false);
-    m_pane->appendOutput("deep.c(1): Error: first run\n" + flood(60000, 1000));
-
-    // Once part of the flood is shown, something on the event loop starts afresh.
-    TurnWatcher watcher(m_pane->model(), [&] {
-        if (rowCount() <= 2)
-            return;
-        watcher.stop();
-        if (byMessage) {
-            m_pane->showMessage(QStringLiteral("Nothing ran."));
-        } else {
-            m_pane->beginRun(QStringLiteral("second"), folder, false);
-            m_pane->appendOutput("new\n");
-        }
-    });
-    if (whileEnding)
-        m_pane->endRun(exited(1, 10));
-    QTRY_VERIFY(!watcher.isActive());
-    if (!byMessage)
-        m_pane->endRun(exited(0, 0));
-    // Time enough for any slice of the first run that would still be due.
-    QTest::qWait(200);
-
-    const QStringList expected = byMessage ? QStringList{QStringLiteral("Nothing ran.")}
-                                           : QStringList{QStringLiteral("Running: second"),
-                                                         QStringLiteral("In folder: /home/u/games"),
-                                                         QStringLiteral("new"),
-                                                         QStringLiteral("Exited with code 0 after 0.00 s")};
-    QCOMPARE(lines(), expected);
-    QCOMPARE(m_pane->diagnosticCount(), 0);
 }
 
 void TestOutputPane::linesAreSelectedAndCopied()

@@ -40,7 +40,7 @@ use_build(ROOT / "build-bench")
 
 PARTS = ["start", "open", "long-line", "typing", "tool"]
 
-PACKAGES = ["cmake", "ninja-build", "g++", "qt6-base-dev", "libqscintilla2-qt6-dev", "libqt6svg6",
+PACKAGES = ["cmake", "ninja-build", "g++", "make", "qt6-base-dev", "libqscintilla2-qt6-dev", "libqt6svg6",
             "libxcb1-dev", "libxcb-xtest0-dev", "xvfb"]
 
 
@@ -53,6 +53,7 @@ class Sizes:
         self.keys = 20 if smoke else 200
         self.tool_lines = 1_000 if smoke else 100_000
         self.tool_bytes = 100_000 if smoke else 20_000_000
+        self.project_lines = 1_000 if smoke else 10_000
         self.long_line_bytes = 200_000 if smoke else 10_000_000
         self.long_line_keys = 5 if smoke else 20
 
@@ -370,6 +371,41 @@ def measure_tool_output(results, ostrel, files, sizes, display):
             results.add(figure, key, float(alone["wall_ms"]))
 
 
+# A project of a few folders, each built by a compiler that prints a build log with a warning
+# every 50 lines, and a Makefile on top that makes each folder in turn, as the toolchain's
+# examples do.
+PROJECT_FOLDERS = 4
+PROJECT_WARNING_EVERY = 50
+
+
+def write_make_project(folder, line_count):
+    folder.mkdir()
+    parts = [f"part{i}" for i in range(1, PROJECT_FOLDERS + 1)]
+    (folder / "Makefile").write_text(
+        f"SUBDIRS = {' '.join(parts)}\n"
+        "all:\n\t@for d in $(SUBDIRS); do $(MAKE) -C $$d all || exit 1; done\n")
+    for part in parts:
+        (folder / part).mkdir()
+        (folder / part / "Makefile").write_text(
+            f"all:\n\t@{FAKE_TOOL} --lines {line_count // PROJECT_FOLDERS} --every {PROJECT_WARNING_EVERY}\n")
+    return write_c_file(folder / "main.c", 20)
+
+
+def measure_project_build(results, ostrel, files, display):
+    source = files["project_source"]
+    try:
+        probe(ostrel, [source], display, "--tool-run", "--build")  # untimed, as for figure 4a
+        run = probe(ostrel, [source], display, "--tool-run", "--build")
+        results.add("project_build", "ostrel", run["run_ms"])
+        results.add("project_build_ping", "ostrel", run["worst_ping_ms"])
+    except (RunFailed, subprocess.TimeoutExpired) as error:
+        results.fail("project_build", "ostrel", str(error))
+    # The same make, in the same folder, through a pipe into cat.
+    alone = run_measured([str(PROBE), "--wall", "--", "/bin/sh", "-c",
+                          f"cd '{source.parent}' && make -w | cat > /dev/null"], display, 120)
+    results.add("project_build", "make_pipe", float(alone["wall_ms"]))
+
+
 # ---------------------------------------------------------------------------------------------
 # The table
 
@@ -424,6 +460,8 @@ ROWS = [
     ("tool_bytes", "4b Tool output, 20 MB in one line", "ms", [("devnull", None), ("pipe", ("<=", 3.0))]),
     ("tool_bytes_ping", "4b … longest wait for a ping", "ms", []),
     ("tool_bytes_memory", "4b … peak memory", "MB", [("memory_budget", None)]),
+    ("project_build", "4c Build project, recursive make printing 10,000 lines", "ms", [("make_pipe", ("<=", 1.1))]),
+    ("project_build_ping", "4c … longest wait for a ping", "ms", []),
     ("rss_idle", "5a Memory, idle", "MB", [("qsci", None), ("plain", None), ("featherpad", None), ("geany", None)]),
     ("rss_big", "5b Memory, 500,000-line file open", "MB",
      [("qsci", ("<=", 1.2)), ("plain", None), ("featherpad", ("<", 1.0)), ("geany", ("<", 1.0))]),
@@ -431,6 +469,7 @@ ROWS = [
 
 # Targets in absolute terms, for the figures that have no reference.
 ABSOLUTE_TARGETS = {"typing_median": 16.0, "typing_worst": 50.0, "tool_lines_ping": 50.0, "tool_bytes_ping": 50.0,
+                    "project_build_ping": 50.0,
                     "open_long_line_ping": 100.0, "long_type_worst": 50.0, "long_move_worst": 50.0}
 for keys_figure in ("scroll", "find", "goto"):
     ABSOLUTE_TARGETS[keys_figure + "_median"] = 16.0
@@ -439,6 +478,7 @@ for keys_figure in ("scroll", "find", "goto"):
 LABELS = {p.key: p.label for p in programs()}
 LABELS["devnull"] = "the tool alone, into /dev/null"
 LABELS["pipe"] = "the tool through a pipe into cat"
+LABELS["make_pipe"] = "the same make -w through a pipe into cat"
 LABELS["memory_budget"] = "idle, plus 1.5× the bytes printed"
 
 
@@ -456,6 +496,8 @@ def table(results, smoke, sizes):
              "|---|---|---|---|---|---|---|"]
     for figure, title, unit, comparisons in ROWS:
         if smoke:
+            if figure.startswith("project_build"):
+                title = title.replace("10,000", f"{sizes.project_lines:,}")
             title = title.replace("10,000", f"{sizes.small_lines:,}").replace("500,000", f"{sizes.big_lines:,}")
             title = title.replace("100,000", f"{sizes.tool_lines:,}").replace("20 MB", f"{sizes.tool_bytes:,} bytes")
             title = title.replace("10 MB", f"{sizes.long_line_bytes:,}-byte")
@@ -520,7 +562,7 @@ def main():
     parser.add_argument("--no-install", action="store_true", help="do not install missing Debian packages")
     parser.add_argument("--only", action="append", choices=PARTS,
                         help="measure only these parts (start: figures 1 and 5a; open: 2a to 2c and 5b; "
-                             "long-line: 2d; typing: 3; tool: 4); may be repeated")
+                             "long-line: 2d; typing: 3; tool: 4a to 4c); may be repeated")
     args = parser.parse_args()
     parts = args.only or PARTS
     runs = 1 if args.smoke else args.runs
@@ -550,6 +592,7 @@ def main():
             "big": write_c_file(folder / "big.c", sizes.big_lines),
             "tool_source": write_c_file(folder / "game.c", 20),
             "long_line": write_long_line_file(folder / "table.c", sizes.long_line_bytes),
+            "project_source": write_make_project(folder / "project", sizes.project_lines),
         }
         for run in range(1, runs + 1):
             results.repetition = run
@@ -569,6 +612,7 @@ def main():
             if "tool" in parts:
                 print(f"Run {run} of {runs}: tool output ...", flush=True)
                 measure_tool_output(results, everyone[0], files, sizes, x.display)
+                measure_project_build(results, everyone[0], files, x.display)
         big_size = files["big"].stat().st_size
 
     print()

@@ -4,14 +4,14 @@
 // reply proves the loop runs, the second that it has gone round once more, so the events queued
 // before it (the first expose, and with it the first paint) have been handled too.
 //
-//   ostrel-bench-probe [--settle] [--tool-run] [--timeout SECONDS] -- PROGRAM ARGS...
+//   ostrel-bench-probe [--settle] [--tool-run [--build]] [--timeout SECONDS] -- PROGRAM ARGS...
 //   ostrel-bench-probe --wall -- PROGRAM ARGS...
 //
 // Prints key=value lines: answered_ms (exec to answering), unanswered_after_map_ms (from the window
 // showing to answering); with --settle, responsive_ms (see waitUntilSettled), settled_ms (when the
 // program stopped using the processor), worst_ping_ms (the longest wait for a reply meanwhile),
 // rss_kb and hwm_kb from /proc; with --tool-run, run_ms, worst_ping_ms and run_hwm_kb (see
-// runTool); with --wall, wall_ms of a program without a window.
+// runTool; --build starts the run with Ctrl+F9 instead of F9); with --wall, wall_ms of a program without a window.
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -54,6 +54,7 @@ struct Options
 {
     bool settle = false;
     bool toolRun = false;
+    bool build = false; // the tool run is Build project, Ctrl+F9
     bool wall = false;
     double timeoutSeconds = 60;
     std::vector<char *> command; // null-terminated for execvp
@@ -69,6 +70,8 @@ Options parseOptions(int argc, char **argv)
             options.settle = true;
         else if (option == "--tool-run")
             options.toolRun = true;
+        else if (option == "--build")
+            options.build = true;
         else if (option == "--wall")
             options.wall = true;
         else if (option == "--timeout" && i + 1 < argc)
@@ -79,7 +82,7 @@ Options parseOptions(int argc, char **argv)
     for (++i; i < argc; ++i)
         options.command.push_back(argv[i]);
     if (options.command.empty())
-        fail("usage: ostrel-bench-probe [--settle] [--tool-run] [--wall] [--timeout S] -- PROGRAM ARGS...");
+        fail("usage: ostrel-bench-probe [--settle] [--tool-run [--build]] [--wall] [--timeout S] -- PROGRAM ARGS...");
     options.command.push_back(nullptr);
     return options;
 }
@@ -505,11 +508,11 @@ bool isFocusOnProgram(Session &session)
     return std::find(session.topLevels.begin(), session.topLevels.end(), focused) != session.topLevels.end();
 }
 
-// F9 compiles the active file. A running tool takes no input, so the end of the run is when the
+// F9 compiles the active file, Ctrl+F9 builds its project. A running tool takes no input, so the end of the run is when the
 // program takes input again: the probe presses Ctrl+Q every 5 ms and stops the clock when the main
 // window closes. Meanwhile it pings and reports the longest wait for a reply, and the program's
 // peak memory (VmHWM) as last read before its window closed.
-void runTool(Session &session)
+void runTool(Session &session, bool build)
 {
     XProbe &x = session.x;
     const xcb_keycode_t f9 = x.keycodeOf(0xffc6);
@@ -528,8 +531,12 @@ void runTool(Session &session)
     pingRoundTrip(session);
 
     const Clock::time_point runStart = Clock::now();
+    if (build)
+        x.fakeKey(control, true);
     x.fakeKey(f9, true);
     x.fakeKey(f9, false);
+    if (build)
+        x.fakeKey(control, false);
     xcb_flush(x.connection());
 
     const auto quitEvery = std::chrono::milliseconds(5);
@@ -604,7 +611,7 @@ int main(int argc, char **argv)
     if (options.settle || options.toolRun)
         waitUntilSettled(session);
     if (options.toolRun)
-        runTool(session);
+        runTool(session, options.build);
     endProgram(pid);
     return 0;
 }

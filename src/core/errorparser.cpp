@@ -116,6 +116,18 @@ bool mayHoldPosition(View line)
     return false;
 }
 
+// make, a recipe that failed: "make[2]: *** [Makefile:10: game.pce] Error 1", the Makefile's
+// line of the recipe; a failure that the recipe's "-" ignores has no stars: a warning.
+const QRegularExpression makeRecipeFailure(QStringLiteral(
+    R"(^\S*make(?:\[\d+\])?: (?<stars>\*\*\* )?\[(?<file>.+?):(?<line>\d+): (?<target>.*)\] (?<message>.+)$)"));
+// make, a fault of the Makefile itself: "Makefile:3: *** missing separator.  Stop."
+const QRegularExpression makefileFault(QStringLiteral(R"(^(?<file>.+?):(?<line>\d+): \*\*\* (?<message>.+)$)"));
+// Both hold a position, and one of these.
+bool mayBeMakeLine(QStringView line)
+{
+    return line.contains(u"*** ") || line.contains(u": [");
+}
+
 // ld65: "Unresolved external 'foo' referenced in:", then one indented "  game.c(12)" per use.
 const QRegularExpression unresolvedExternal(
     QStringLiteral(R"(^\s*(?<message>Unresolved external '.*') referenced in:\s*$)"));
@@ -293,6 +305,14 @@ std::optional<Diagnostic> ErrorLineParser::startOrParseSingle(QStringView line)
         return std::nullopt;
     }
     const bool holdsPosition = mayHoldPosition(line);
+    if (matches(holdsPosition && mayBeMakeLine(line), makeRecipeFailure)) {
+        const Severity severity = match.capturedView(u"stars").isEmpty() ? Severity::Warning : Severity::Error;
+        return makeDiagnostic(match.captured(u"file"), position(match.capturedView(u"line")), 0, severity,
+                              match.captured(u"target") + QStringLiteral(": ") + match.captured(u"message"));
+    }
+    if (matches(holdsPosition && mayBeMakeLine(line), makefileFault))
+        return makeDiagnostic(match.captured(u"file"), position(match.capturedView(u"line")), 0, Severity::Error,
+                              match.captured(u"message"));
     if (matches(holdsPosition, parenthesisFormat) || matches(holdsPosition, colonFormat))
         return makeDiagnostic(match);
     return std::nullopt;

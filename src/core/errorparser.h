@@ -19,12 +19,13 @@ struct Diagnostic
     int outputLines = 1;
 };
 
-// Recognises the error lines in a tool's output: cc65, ca65 and ld65, gcc and clang, and the
-// PC Engine C compiler and assembler. Use one parser per tool run and feed it the output lines in
-// order. Some formats spread one error over several lines; the parser keeps what it has read of
-// it and returns the diagnostic at the line that completes it, so each diagnostic belongs to
-// exactly one line. Notes (gcc's "note:", ca65's "Note:") are not diagnostics: they only explain
-// the error before them and would add needless stops to error navigation.
+// Recognises the error lines in a tool's output: cc65, ca65 and ld65, gcc and clang, the PC
+// Engine C compiler and assembler, and make's own (a failed recipe, a fault of the Makefile). Use
+// one parser per tool run and feed it the output lines in order. Some formats spread one error
+// over several lines; the parser keeps what it has read of it and returns the diagnostic at the
+// line that completes it, so each diagnostic belongs to exactly one line. Notes (gcc's "note:",
+// ca65's "Note:") are not diagnostics: they only explain the error before them and would add
+// needless stops to error navigation.
 class ErrorLineParser
 {
 public:

@@ -5,16 +5,19 @@
 #include <QDir>
 #include <algorithm>
 
-OutputDiagnostics::OutputDiagnostics(const QString &workingFolder) : m_workingFolder(workingFolder) {}
+OutputDiagnostics::OutputDiagnostics(const QString &workingFolder) : m_folders(workingFolder) {}
 
 void OutputDiagnostics::update(const OutputLines &lines)
 {
     for (qint64 line = std::max(m_nextLine, lines.firstLine()); line < lines.endLine(); ++line) {
-        std::optional<Diagnostic> diagnostic = m_parser.parseLine(lines.bytes(line));
-        if (!diagnostic)
+        const QByteArrayView bytes = lines.bytes(line);
+        const bool changesFolder = m_folders.readLine(bytes);
+        // Such a line also ends a message spread over several lines; it reports nothing itself.
+        std::optional<Diagnostic> diagnostic = m_parser.parseLine(bytes);
+        if (!diagnostic || changesFolder)
             continue;
         if (!diagnostic->file.isEmpty())
-            diagnostic->file = QDir::cleanPath(QDir(m_workingFolder).absoluteFilePath(diagnostic->file));
+            diagnostic->file = QDir::cleanPath(QDir(m_folders.folder()).absoluteFilePath(diagnostic->file));
         // The earlier lines of a message spread over several may belong to no one else, and may
         // be gone already.
         const qint64 earliest = std::max(m_links.empty() ? 0 : m_links.back().lastLine + 1, lines.firstLine());

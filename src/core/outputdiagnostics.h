@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/errorparser.h"
+#include "core/makedirectories.h"
 
 #include <QString>
 #include <deque>
@@ -17,7 +18,9 @@ public:
     {
         qint64 firstLine; // the output lines that report it, as OutputLines numbers them
         qint64 lastLine;
-        Diagnostic diagnostic; // its file absolute, a relative name taken from the run's folder
+        // Its file absolute: a relative name is taken from the folder make was in when it printed
+        // the line (make's directory lines), else from the run's folder.
+        Diagnostic diagnostic;
     };
 
     explicit OutputDiagnostics(const QString &workingFolder = QString());
@@ -30,7 +33,7 @@ public:
     const Link *linkAt(qint64 line) const;
 
 private:
-    QString m_workingFolder;
+    MakeDirectoryTracker m_folders;
     ErrorLineParser m_parser;
     std::deque<Link> m_links; // in line order, none sharing a line
     qint64 m_nextLine = 0;    // the first line not read yet

@@ -138,6 +138,8 @@ void TForm1::bindCommands()
     bindCommand("CompileC1", &TForm1::CompileC1Click);
     bindCommand("NextError1", &TForm1::NextError1Click);
     bindCommand("PreviousError1", &TForm1::PreviousError1Click);
+    bindCommand("Buildproject1", &TForm1::Buildproject1Click);
+    bindCommand("Cleanproject1", &TForm1::Cleanproject1Click);
     bindCommand("Runwithemu01", &TForm1::Runwithemu01Click);
     bindCommand("Runwithemu11", &TForm1::Runwithemu11Click);
     bindCommand("Runwithemu21", &TForm1::Runwithemu21Click);

@@ -87,6 +87,8 @@ public:
     void Runwithemu41Click(QObject *sender);
     void NextError1Click(QObject *sender);
     void PreviousError1Click(QObject *sender);
+    void Buildproject1Click(QObject *sender);
+    void Cleanproject1Click(QObject *sender);
     void Find1Click(QObject *sender);
     void Replace1Click(QObject *sender);
     void Gotoline1Click(QObject *sender);
@@ -108,6 +110,7 @@ private:
     void showSettingsFiles();
     bool isMenuKey(const QKeyEvent *event) const;
     void runWithEmulator(int index);
+    void makeProject(bool clean);
 
     std::unique_ptr<Ui::TForm1> ui;
     QLabel *m_panels[3] = {};

@@ -200,6 +200,27 @@ void TForm1::PreviousError1Click(QObject *)
     m_tools->previousError();
 }
 
+void TForm1::Buildproject1Click(QObject *)
+{
+    makeProject(false);
+}
+
+void TForm1::Cleanproject1Click(QObject *)
+{
+    makeProject(true);
+}
+
+void TForm1::makeProject(bool clean)
+{
+    TFormEdit *editor = activeEditor();
+    if (!editor)
+        return;
+    m_tools->build(editor, clean ? ToolSession::MakeGoal::Clean : ToolSession::MakeGoal::Build);
+    // The build saved documents as Save does.
+    UpdateModifiedIndicator();
+    checkFilesOnDisk();
+}
+
 void TForm1::Runwithemu01Click(QObject *)
 {
     runWithEmulator(0);

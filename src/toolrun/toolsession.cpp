@@ -1,6 +1,7 @@
 #include "toolrun/toolsession.h"
 
 #include "core/filenames.h"
+#include "core/projectfiles.h"
 #include "core/shellwords.h"
 #include "editing/formedit.h"
 #include "editing/openeditors.h"
@@ -24,6 +25,12 @@ QString workingFolderFor(const TFormEdit *editor, const QString &fileName)
     if (!editor || editor->Untitled())
         return QDir::currentPath();
     return QFileInfo(fileName).absolutePath();
+}
+
+bool isInside(const QDir &folder, const QString &fileName)
+{
+    const QString path = folder.relativeFilePath(fileName);
+    return path != QLatin1String("..") && !path.startsWith(QLatin1String("../")) && !QDir::isAbsolutePath(path);
 }
 
 // Puts the caret on a 1-based line and column (0: none), kept inside the text.
@@ -66,7 +73,7 @@ ToolRunOutcome ToolSession::compile(TFormEdit *editor, Compiler compiler)
 
 ToolRunOutcome ToolSession::runEmulator(TFormEdit *editor, int index)
 {
-    const QString romImage = RomImageName(editor->Caption());
+    const QString romImage = editor->Untitled() ? RomImageName(editor->Caption()) : imageToRun(editor->Caption());
     const ToolRunOutcome outcome = run(m_commands.EmuPath[size_t(index)], romImage,
                                        QStringLiteral("Emu #%1").arg(index), editor, false);
     // A run that went well leaves the status line alone.
@@ -75,14 +82,92 @@ ToolRunOutcome ToolSession::runEmulator(TFormEdit *editor, int index)
     return outcome;
 }
 
-ToolRunOutcome ToolSession::run(const QString &toolCommand, const QString &fileName, const QString &toolField,
-                                TFormEdit *editor, bool noteUnsavedChanges)
+bool ToolSession::build(TFormEdit *editor, MakeGoal goal)
 {
     OutputPane *pane = showOutputPane();
+    clearMarks();
+    if (editor->Untitled()) {
+        // Its folder would be a guess: the program's own, most likely no project at all.
+        pane->showMessage(QStringLiteral("Build project starts from the folder of the active file: save %1 first.")
+                              .arg(editor->Caption()));
+        emit statusMessage(QStringLiteral("Build failed: %1 (not saved)").arg(editor->Caption()));
+        return false;
+    }
+    const QString start = QFileInfo(editor->Caption()).absolutePath();
+    const std::optional<Project> project = findProject(start);
+    if (!project) {
+        const QString shown = QDir::toNativeSeparators(start);
+        pane->showMessage(QStringLiteral("No GNUmakefile, makefile or Makefile in %1 or any folder above it: "
+                                         "nothing was built.")
+                              .arg(shown));
+        emit statusMessage(QStringLiteral("Build failed: no Makefile in %1 or above").arg(shown));
+        return false;
+    }
+    const QString shown = QDir::toNativeSeparators(project->folder);
+    if (!saveDocumentsIn(project->folder, shown))
+        return false;
+    emit statusMessage(QStringLiteral("Building %1 ...").arg(shown));
+    // make itself, not through the command interpreter: a missing make is one that could not start.
+    QStringList arguments{QStringLiteral("-w")};
+    if (goal == MakeGoal::Clean)
+        arguments << QStringLiteral("clean");
+    const ToolResult result = execute(QStringLiteral("make"), arguments,
+                                      QStringLiteral("make ") + arguments.join(u' '), project->folder, false);
+    if (result.succeeded())
+        emit statusMessage(QStringLiteral("Built %1").arg(shown));
+    else
+        emit statusMessage(QStringLiteral("Build failed: %1 (%2)").arg(shown, failureReason(result)));
+    return result.succeeded();
+}
+
+bool ToolSession::saveDocumentsIn(const QString &folder, const QString &shownFolder)
+{
+    const QDir projectFolder(folder);
+    for (QMdiSubWindow *window : m_editors->subWindowList()) {
+        auto *open = qobject_cast<TFormEdit *>(window->widget());
+        // Untitled documents belong to no folder: they are left as they are.
+        if (!open || open->Untitled() || !open->hasRealChanges() || !isInside(projectFolder, open->Caption()))
+            continue;
+        const auto refuse = [&] {
+            m_outputPane->showMessage(QStringLiteral("%1 was not saved: nothing was built.").arg(open->Caption()));
+            emit statusMessage(QStringLiteral("Build failed: %1 (%2 not saved)").arg(shownFolder, open->Caption()));
+        };
+        try {
+            if (!open->save()) {
+                refuse();
+                return false;
+            }
+        } catch (...) {
+            refuse(); // and the save's own message tells why
+            throw;
+        }
+    }
+    return true;
+}
+
+void ToolSession::clearMarks() const
+{
     for (QMdiSubWindow *window : m_editors->subWindowList()) {
         if (auto *open = qobject_cast<TFormEdit *>(window->widget()))
             clearDiagnosticMarks(open->RichEdit1);
     }
+}
+
+ToolResult ToolSession::execute(const QString &program, const QStringList &arguments, const QString &commandLine,
+                                const QString &folder, bool unsavedChanges)
+{
+    m_outputPane->beginRun(commandLine, folder, unsavedChanges);
+    const ToolResult result = m_runner->run(program, arguments, folder, commandLine);
+    m_outputPane->endRun(result);
+    markEditors();
+    return result;
+}
+
+ToolRunOutcome ToolSession::run(const QString &toolCommand, const QString &fileName, const QString &toolField,
+                                TFormEdit *editor, bool noteUnsavedChanges)
+{
+    OutputPane *pane = showOutputPane();
+    clearMarks();
     if (isBlankToolCommand(toolCommand)) {
         // Run as it is, the command line would execute the file itself.
         pane->showMessage(QStringLiteral("No tool command set: fill in the field \"%1\" of "
@@ -91,12 +176,9 @@ ToolRunOutcome ToolSession::run(const QString &toolCommand, const QString &fileN
         return {ToolRunOutcome::Kind::NoToolCommand, {}};
     }
     const QString commandLine = composeCommandLine(toolCommand, fileName);
-    const QString folder = workingFolderFor(editor, fileName);
-    pane->beginRun(commandLine, folder, noteUnsavedChanges && editor->hasRealChanges());
     const InterpreterCall call = interpreterCall(commandLine);
-    const ToolResult result = m_runner->run(call.program, call.arguments, folder, commandLine);
-    pane->endRun(result);
-    markEditors();
+    const ToolResult result = execute(call.program, call.arguments, commandLine, workingFolderFor(editor, fileName),
+                                      noteUnsavedChanges && editor->hasRealChanges());
     return {result.succeeded() ? ToolRunOutcome::Kind::Succeeded : ToolRunOutcome::Kind::Failed, result};
 }
 

@@ -25,8 +25,8 @@ struct ToolRunOutcome
     QString failureReason() const;
 };
 
-// The compile and run commands' work: runs one tool command line at a time on the active
-// document's file or ROM image, shows it in the Output pane, keeps the run's diagnostics,
+// The compile, build and run commands' work: runs one tool command line at a time on the active
+// document's file, its project or its ROM image, shows it in the Output pane, keeps the run's diagnostics,
 // steps through them into the editors, and marks them in every editor window of their files.
 class ToolSession : public QObject
 {
@@ -34,6 +34,8 @@ class ToolSession : public QObject
 
 public:
     enum class Compiler { C, Assembler };
+    // What Build project and Clean project ask make for.
+    enum class MakeGoal { Build, Clean };
     // Opens a file into a new editor window; throws an Exception when it cannot be read,
     // leaving no window behind.
     using OpenFile = std::function<TFormEdit *(const QString &fileName)>;
@@ -42,7 +44,13 @@ public:
     ToolSession(QMainWindow *window, QMdiArea *editors, const ToolCommands &commands, OpenFile openFile);
 
     ToolRunOutcome compile(TFormEdit *editor, Compiler compiler);
+    // Starts the active file's own image, else its project's newest (see imageToRun).
     ToolRunOutcome runEmulator(TFormEdit *editor, int index);
+    // Runs `make -w` (or `make -w clean`) in the project of the editor's file, after saving each
+    // open document with real changes inside the project's folder. Nothing runs when the file is
+    // untitled, when no folder up to the root holds a makefile, or when a save fails or is
+    // cancelled (a failed save's Exception goes on to the caller). True when make succeeded.
+    bool build(TFormEdit *editor, MakeGoal goal);
 
     // Step to the following or preceding diagnostic of the latest run, wrapping around.
     void nextError();
@@ -55,6 +63,12 @@ signals:
 private:
     ToolRunOutcome run(const QString &toolCommand, const QString &fileName, const QString &toolField,
                        TFormEdit *editor, bool noteUnsavedChanges);
+    // Runs a program in the Output pane and marks what it reported in the editors.
+    ToolResult execute(const QString &program, const QStringList &arguments, const QString &commandLine,
+                       const QString &folder, bool unsavedChanges);
+    // Saves the documents with real changes inside the folder; false when one was not saved.
+    bool saveDocumentsIn(const QString &folder, const QString &shownFolder);
+    void clearMarks() const;
     OutputPane *showOutputPane();
     void goToDiagnostic(const Diagnostic &diagnostic);
     void markEditors() const;

@@ -88,6 +88,21 @@ void TestErrorParser::singleLines_data()
     QTest::newRow("non-ASCII file name") << "caf\u00e9.c(3): Error: x" << "error|caf\u00e9.c|3|0|x";
     QTest::newRow("non-ASCII digits") << "game.c(\u0661\u0662): Error: x" << "";
     // absurd numbers
+    // make's own: a failed recipe points at its line of the Makefile, and so does a fault there.
+    QTest::newRow("make, failed recipe") << "make: *** [Makefile:4: all] Error 2" << "error|Makefile|4|0|all: Error 2";
+    QTest::newRow("make, failed recipe in a sub-make")
+        << "make[2]: *** [Makefile:10: tutorial1.pce] Error 1" << "error|Makefile|10|0|tutorial1.pce: Error 1";
+    QTest::newRow("make, killed recipe in a GNUmakefile")
+        << "gmake[12]: *** [sub/GNUmakefile:7: a b.o] Killed" << "error|sub/GNUmakefile|7|0|a b.o: Killed";
+    QTest::newRow("make, failure that the recipe ignores")
+        << "make: [Makefile:3: clean] Error 1 (ignored)" << "warning|Makefile|3|0|clean: Error 1 (ignored)";
+    QTest::newRow("make, fault of the Makefile")
+        << "Makefile:3: *** missing separator.  Stop." << "error|Makefile|3|0|missing separator.  Stop.";
+    QTest::newRow("make, fault of an included file")
+        << "../rules.mk:12: *** recipe commences before first target.  Stop."
+        << "error|../rules.mk|12|0|recipe commences before first target.  Stop.";
+    QTest::newRow("make's warning") << "Makefile:5: warning: overriding recipe for target 'all'"
+                                    << "warning|Makefile|5|0|overriding recipe for target 'all'";
     QTest::newRow("absurd column") << "game.c:12:99999999999999999999: error: x" << "error|game.c|12|0|x";
     QTest::newRow("column past any source line") << "game.c:12:555555555: error: x" << "error|game.c|12|0|x";
     QTest::newRow("absurd line") << "game.c:99999999999999999999: error: x" << "";
@@ -99,8 +114,9 @@ void TestErrorParser::singleLines_data()
     // not diagnostics
     QTest::newRow("empty") << "" << "";
     QTest::newRow("plain text") << "Compiling game.c" << "";
-    QTest::newRow("make error") << "make: *** [Makefile:4: all] Error 2" << "";
     QTest::newRow("make directory") << "make: Entering directory '/home/u/src'" << "";
+    QTest::newRow("make error without a place") << "make: *** No rule to make target 'x'.  Stop." << "";
+    QTest::newRow("older make's failed recipe, no place") << "make: *** [game.pce] Error 1" << "";
     QTest::newRow("ld65 summary") << "ld65: Error: 1 unresolved external(s) found - cannot create output file" << "";
     QTest::newRow("no file") << "(12): Error: x" << "";
     QTest::newRow("error word alone") << "Error: something failed" << "";

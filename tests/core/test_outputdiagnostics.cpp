@@ -3,9 +3,20 @@
 #include "core/outputdiagnostics.h"
 #include "core/outputlines.h"
 
+#include "support/fixtures.h"
+
+#include <QFile>
 #include <QTest>
 
 namespace {
+QByteArray toolchainOutput(const QString &name)
+{
+    QFile file(fixture(QStringLiteral("pce-toolchain/") + name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(file.fileName()));
+    return file.readAll();
+}
+
 // "first-last file:line" for each diagnostic.
 QStringList describe(const OutputDiagnostics &diagnostics)
 {
@@ -29,6 +40,8 @@ private slots:
     void links_data();
     void links();
     void linkAtFindsEachLineOfAMessage();
+    void makeRuns_data();
+    void makeRuns();
 };
 
 void TestOutputDiagnostics::links_data()
@@ -84,6 +97,54 @@ void TestOutputDiagnostics::linkAtFindsEachLineOfAMessage()
         const OutputDiagnostics::Link *link = diagnostics.linkAt(line);
         QCOMPARE(link ? int(link->firstLine) : -1, expected[line]);
     }
+}
+
+void TestOutputDiagnostics::makeRuns_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QString>("folder"); // where the run started
+    QTest::addColumn<QStringList>("links");
+
+    const QString hucc = QStringLiteral("/home/user/pcedev/examples/hucc");
+    const QString tutorial = hucc + QStringLiteral("/obeybrew-tutorial1");
+    QTest::newRow("recursive make, the compiler's error in a subfolder")
+        << toolchainOutput(QStringLiteral("make-w-recursive-hucc-error.txt")) << hucc
+        << QStringList{"41-44 " + tutorial + "/tutorial1.c:6", "45-48 " + tutorial + "/tutorial1.c:6",
+                       "49-52 " + tutorial + "/tutorial1.c:6", "56-56 " + tutorial + "/Makefile:10",
+                       "58-58 " + hucc + "/Makefile:18", "60-60 " + hucc + "/Makefile:11"};
+    QTest::newRow("a CD image and a SuperGrafx image built, nothing to report")
+        << toolchainOutput(QStringLiteral("make-w-cd-and-sgx.txt")) << hucc + QStringLiteral("/shmup")
+        << QStringList{};
+    QTest::newRow("absolute names and names outside the project stay as they are")
+        << QByteArray("make: Entering directory '/p'\nmake[1]: Entering directory '/p/sub'\n"
+                      "/abs/x.c:3:1: error: e\n../../other/y.c(4): Error: f\n"
+                      "make[1]: Leaving directory '/p/sub'\nz.c(5): Error: g\n")
+        << QStringLiteral("/run") << QStringList{"2-2 /abs/x.c:3", "3-3 /other/y.c:4", "5-5 /p/z.c:5"};
+    QTest::newRow("a fault of a sub-make's Makefile, and the recipe that ran it")
+        << QByteArray("make: Entering directory '/p'\nmake -C sub\nmake[1]: Entering directory '/p/sub'\n"
+                      "Makefile:2: *** missing separator.  Stop.\nmake[1]: Leaving directory '/p/sub'\n"
+                      "make: *** [Makefile:2: all] Error 2\nmake: Leaving directory '/p'\n")
+        << QStringLiteral("/p") << QStringList{"3-3 /p/sub/Makefile:2", "5-5 /p/Makefile:2"};
+    QTest::newRow("a directory line ends a message of several lines")
+        << QByteArray(";error: a.c(1)\n; x\nmake: Leaving directory '/p'\n;*** undeclared ***\n")
+        << QStringLiteral("/p") << QStringList{};
+}
+
+void TestOutputDiagnostics::makeRuns()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, links);
+    OutputLines lines;
+    OutputDiagnostics diagnostics(folder);
+    // In pieces that cut lines, as a pipe gives them.
+    for (qsizetype at = 0; at < output.size(); at += 7) {
+        lines.append(QByteArrayView(output).sliced(at, std::min<qsizetype>(7, output.size() - at)));
+        diagnostics.update(lines);
+    }
+    lines.finish();
+    diagnostics.update(lines);
+    QCOMPARE(describe(diagnostics), links);
 }
 
 QTEST_GUILESS_MAIN(TestOutputDiagnostics)

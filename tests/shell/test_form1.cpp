@@ -82,6 +82,7 @@ void TestForm1::menuBarHoldsTheSevenMenus()
     QVERIFY(editItems.at(4)->isSeparator());
     QVERIFY(editItems.at(8)->isSeparator()); // before source navigation
     QCOMPARE(window.findChild<QMenu *>(QStringLiteral("Compile1"))->actions().at(1)->objectName(), QStringLiteral("N3"));
+    QVERIFY(window.findChild<QMenu *>(QStringLiteral("Compile1"))->actions().at(7)->isSeparator()); // before the project
     QCOMPARE(window.findChild<QMenu *>(QStringLiteral("Option1"))->actions().at(1)->objectName(), QStringLiteral("N2"));
 }
 
@@ -102,6 +103,8 @@ void TestForm1::commandTable_data()
         {"edit1", 7, "Gotoline1", "&Go to line...", "Ctrl+G"},
         {"Compile1", 0, "Smartcompile1", "Smart compile", "F9"},
         {"Compile1", 2, "Compileasm1", "Compile asm", ""}, {"Compile1", 3, "CompileC1", "Compile C", ""},
+        {"Compile1", 8, "Buildproject1", "&Build project", "Ctrl+F9"},
+        {"Compile1", 9, "Cleanproject1", "C&lean project", ""},
         {"Run1", 0, "Runwithemu01", "Run with emu #&0", "Shift+F1"},
         {"Run1", 1, "Runwithemu11", "Run with emu #&1", "Shift+F2"},
         {"Run1", 2, "Runwithemu21", "Run with emu #&2", "Shift+F3"},
@@ -176,6 +179,7 @@ void TestForm1::menuShortcutsWorkWhileTyping_data()
     QTest::newRow("open") << "Open1" << QKeySequence(Qt::Key_F3);
     QTest::newRow("save") << "Save1" << QKeySequence(Qt::Key_F2);
     QTest::newRow("smart compile") << "Smartcompile1" << QKeySequence(Qt::Key_F9);
+    QTest::newRow("build project") << "Buildproject1" << QKeySequence(Qt::CTRL | Qt::Key_F9);
     QTest::newRow("emu 4") << "Runwithemu41" << QKeySequence(Qt::SHIFT | Qt::Key_F5);
     QTest::newRow("copy") << "Copy1" << QKeySequence(Qt::CTRL | Qt::Key_C);
     QTest::newRow("paste") << "Paste1" << QKeySequence(Qt::CTRL | Qt::Key_V);

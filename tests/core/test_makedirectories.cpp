@@ -1,0 +1,64 @@
+// The folder make was in for each line of its output, from the directory lines that -w prints.
+#include "core/makedirectories.h"
+
+#include <QTest>
+
+class TestMakeDirectories : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void folders_data();
+    void folders();
+};
+
+void TestMakeDirectories::folders_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("folders"); // after each line; "*" marks a directory line
+
+    QTest::newRow("nested, as a recursive make prints them")
+        << QStringList{"make: Entering directory '/p'", "make[1]: Entering directory '/p'", "x",
+                       "make[2]: Entering directory '/p/sub'", "y", "make[2]: Leaving directory '/p/sub'", "z",
+                       "make[1]: Leaving directory '/p'", "make: Leaving directory '/p'"}
+        << QStringList{"* /p", "* /p", "/p", "* /p/sub", "/p/sub", "* /p", "/p", "* /p", "* /start"};
+    QTest::newRow("older make's quotes, another make's name")
+        << QStringList{"gmake[1]: Entering directory `/src/game'", "x"} << QStringList{"* /src/game", "/src/game"};
+    QTest::newRow("a folder's name with quotes and blanks")
+        << QStringList{"make[1]: Entering directory '/tmp/it's my game'", "x",
+                       "make[1]: Leaving directory '/tmp/it's my game'"}
+        << QStringList{"* /tmp/it's my game", "/tmp/it's my game", "* /start"};
+    QTest::newRow("a folder that does not exist is followed all the same")
+        << QStringList{"make: Entering directory '/no/such/folder'"} << QStringList{"* /no/such/folder"};
+    QTest::newRow("a relative name is taken from where make was")
+        << QStringList{"make: Entering directory 'sub/../lib'"} << QStringList{"* /start/lib"};
+    QTest::newRow("leaving a folder never entered changes nothing")
+        << QStringList{"make: Entering directory '/a'", "make: Leaving directory '/b'"} << QStringList{"* /a", "* /a"};
+    QTest::newRow("parallel makes leaving in another order")
+        << QStringList{"make[1]: Entering directory '/a'", "make[1]: Entering directory '/b'",
+                       "make[1]: Leaving directory '/a'", "x", "make[1]: Leaving directory '/b'"}
+        << QStringList{"* /a", "* /b", "* /b", "/b", "* /start"};
+    QTest::newRow("look-alikes change nothing")
+        << QStringList{"game.c: Entering directory '/a'", "make: entering directory '/a'",
+                       "make[x]: Entering directory '/a'", "my make: Entering directory '/a'",
+                       "make: Entering directory /a", "make: Entering directory ''",
+                       "make: *** [Makefile:3: all] Error 1", "  make: Entering directory '/a'",
+                       QString(70, u'x') + "make: Entering directory '/a'"}
+        << QStringList{"/start", "/start", "/start", "/start", "/start", "/start", "/start", "/start", "/start"};
+}
+
+void TestMakeDirectories::folders()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, folders);
+    MakeDirectoryTracker tracker(QStringLiteral("/start"));
+    QStringList seen;
+    for (const QString &line : std::as_const(lines)) {
+        const bool directoryLine = tracker.readLine(line.toUtf8());
+        seen << (directoryLine ? QStringLiteral("* ") : QString()) + tracker.folder();
+    }
+    QCOMPARE(seen, folders);
+}
+
+QTEST_GUILESS_MAIN(TestMakeDirectories)
+#include "test_makedirectories.moc"

@@ -1,0 +1,305 @@
+// Build project and Clean project through the main window, with a fake make: where make runs and
+// with what, what the status line says, which documents are saved first, the links of a
+// recursive build, and the image that the run commands start afterwards.
+#include "support/faketool.h"
+#include "support/files.h"
+#include "support/mainwindow.h"
+#include "core/projectfiles.h"
+#include "editing/formedit.h"
+#include "toolrun/diagnosticmarks.h"
+#include "toolrun/outputmodel.h"
+#include "toolrun/outputpane.h"
+#include "toolrun/outputview.h"
+#include "toolrun/runningdialog.h"
+#include "toolrun/toolsession.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <Qsci/qsciscintilla.h>
+
+class TestBuildProject : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void buildReportsHowMakeEnded_data();
+    void buildReportsHowMakeEnded();
+    void withoutAMakefileNothingRuns();
+    void untitledDocumentIsNeitherSavedNorBuiltFrom();
+    void changedDocumentsInsideTheProjectAreSavedFirst();
+    void failedSaveBuildsNothing();
+    void errorsOfASubfolderAreLinks();
+    void runStartsTheImageTheBuildMade();
+
+private:
+    TForm1 *form() const { return m_main->window(); }
+    QString path(const QString &relativeName) const { return QDir(folder()).filePath(relativeName); }
+    QString folder() const { return QDir(m_dir->path()).canonicalPath(); }
+    // Writes a file of the project, making its folders.
+    bool put(const QString &relativeName, const QByteArray &bytes) const;
+    TFormEdit *openFile(const QString &relativeName, const QByteArray &text = "int x;\n");
+    OutputPane *pane() const { return form()->findChild<OutputPane *>(); }
+    QString paneText() const;
+    // Makes make, found first on PATH, the fake tool; or, with `installed` false, no make at all.
+    void installMake(bool installed = true);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_bin;
+    std::unique_ptr<FakeTool> m_tool;
+    std::unique_ptr<MainWindowFixture> m_main;
+    QByteArray m_path;
+};
+
+void TestBuildProject::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_bin = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid() && m_bin->isValid());
+    if (findProject(m_dir->path()))
+        QSKIP("a folder above the temporary folder holds a makefile");
+    m_path = qgetenv("PATH");
+    m_tool = std::make_unique<FakeTool>(m_bin->filePath(QStringLiteral("tool.log")));
+    m_main = std::make_unique<MainWindowFixture>();
+    form()->resize(800, 600);
+    QVERIFY(m_main->show());
+    form()->ShowStatus(QStringLiteral("before"));
+    installMake();
+}
+
+void TestBuildProject::cleanup()
+{
+    m_main.reset();
+    m_tool.reset();
+    qputenv("PATH", m_path);
+    m_bin.reset();
+    m_dir.reset();
+}
+
+void TestBuildProject::installMake(bool installed)
+{
+    const QString make = m_bin->filePath(QStringLiteral("make"));
+    QFile::remove(make);
+    if (installed)
+        QVERIFY(QFile::link(FakeTool::path(), make));
+    qputenv("PATH", QFile::encodeName(m_bin->path()) + (installed ? ":" + m_path : QByteArray()));
+}
+
+bool TestBuildProject::put(const QString &relativeName, const QByteArray &bytes) const
+{
+    return QDir().mkpath(QFileInfo(path(relativeName)).absolutePath()) && writeFile(path(relativeName), bytes);
+}
+
+TFormEdit *TestBuildProject::openFile(const QString &relativeName, const QByteArray &text)
+{
+    return put(relativeName, text) ? form()->openFile(path(relativeName)) : nullptr;
+}
+
+QString TestBuildProject::paneText() const
+{
+    QStringList lines;
+    for (int row = 0; row < pane()->model()->rowCount(); ++row)
+        lines << pane()->model()->index(row).data().toString();
+    return lines.join(u'\n');
+}
+
+void TestBuildProject::buildReportsHowMakeEnded_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("makeInstalled");
+    QTest::addColumn<bool>("pressStop");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("ending"); // of the status line's "Built" or "Build failed" message
+
+    QTest::newRow("built") << "Buildproject1" << 0 << true << false << QStringList{"-w"} << QString();
+    QTest::newRow("cleaned") << "Cleanproject1" << 0 << true << false << QStringList{"-w", "clean"} << QString();
+    QTest::newRow("make failed") << "Buildproject1" << 2 << true << false << QStringList{"-w"} << "(exit code 2)";
+    QTest::newRow("no make installed") << "Buildproject1" << 0 << false << false << QStringList{}
+                                       << "(could not start)";
+    QTest::newRow("stopped") << "Buildproject1" << 0 << true << true << QStringList{"-w"} << "(stopped)";
+}
+
+// The file lies two folders below the Makefile: make runs in the Makefile's folder.
+void TestBuildProject::buildReportsHowMakeEnded()
+{
+    QFETCH(QString, item);
+    QFETCH(int, exitCode);
+    QFETCH(bool, makeInstalled);
+    QFETCH(bool, pressStop);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, ending);
+    QVERIFY(put(QStringLiteral("Makefile"), "all:\n"));
+    QVERIFY(openFile(QStringLiteral("src/lib/util.c")));
+    installMake(makeInstalled);
+    m_tool->setExitCode(exitCode);
+    if (pressStop)
+        m_tool->setSleepSeconds(30);
+    QTimer stopper;
+    connect(&stopper, &QTimer::timeout, this, [&] {
+        if (auto *dialog = qobject_cast<RunningDialog *>(QApplication::activeModalWidget())) {
+            dialog->stopButton()->click();
+            stopper.stop();
+        }
+    });
+    if (pressStop)
+        stopper.start(50);
+    QSignalSpy messages(form()->findChild<ToolSession *>(), &ToolSession::statusMessage);
+
+    m_main->trigger(item.toLatin1());
+
+    const QString shown = QDir::toNativeSeparators(folder());
+    QCOMPARE(messages.value(0).value(0).toString(), QStringLiteral("Building %1 ...").arg(shown));
+    QCOMPARE(m_main->status(), ending.isEmpty() ? QStringLiteral("Built %1").arg(shown)
+                                                : QStringLiteral("Build failed: %1 %2").arg(shown, ending));
+    QCOMPARE(m_tool->log(), makeInstalled ? QStringList{folder()} + arguments : QStringList{});
+    const QString commandLine = item == QLatin1String("Cleanproject1") ? QStringLiteral("make -w clean")
+                                                                       : QStringLiteral("make -w");
+    QVERIFY(paneText().startsWith(QStringLiteral("Running: %1\nIn folder: %2").arg(commandLine, shown)));
+    QVERIFY(m_main->boxes.isEmpty());
+}
+
+void TestBuildProject::withoutAMakefileNothingRuns()
+{
+    QVERIFY(openFile(QStringLiteral("game/main.c")));
+    m_main->trigger("Buildproject1");
+    const QString shown = QDir::toNativeSeparators(path(QStringLiteral("game")));
+    QCOMPARE(m_main->status(), QStringLiteral("Build failed: no Makefile in %1 or above").arg(shown));
+    QVERIFY(paneText().contains(shown));
+    QCOMPARE(m_tool->log(), QStringList());
+}
+
+void TestBuildProject::untitledDocumentIsNeitherSavedNorBuiltFrom()
+{
+    auto *untitled = new TFormEdit(form());
+    QTest::keyClicks(untitled->RichEdit1, QStringLiteral("int y;"));
+    m_main->trigger("Buildproject1");
+    QCOMPARE(m_tool->log(), QStringList());
+    QVERIFY(m_main->dialogs.isEmpty()); // no save dialog
+    QVERIFY(untitled->hasRealChanges());
+    QCOMPARE(m_main->status(), QStringLiteral("Build failed: New File (not saved)"));
+    // With no editor at all, nothing happens.
+    delete untitled->subWindow();
+    form()->ShowStatus(QStringLiteral("before"));
+    m_main->trigger("Buildproject1");
+    QCOMPARE(m_main->status(), QStringLiteral("before"));
+}
+
+void TestBuildProject::changedDocumentsInsideTheProjectAreSavedFirst()
+{
+    QVERIFY(put(QStringLiteral("p/Makefile"), "all:\n"));
+    TFormEdit *inside = openFile(QStringLiteral("p/sub/a.c"));
+    TFormEdit *unchanged = openFile(QStringLiteral("p/b.c"));
+    TFormEdit *outside = openFile(QStringLiteral("other/c.c"));
+    auto *untitled = new TFormEdit(form());
+    for (TFormEdit *editor : {inside, outside, untitled})
+        QTest::keyClicks(editor->RichEdit1, QStringLiteral("/**/"));
+    const QDateTime unchangedTime = QFileInfo(unchanged->Caption()).lastModified();
+    // Built from the file inside, whichever window is active.
+    form()->mdiArea()->setActiveSubWindow(inside->subWindow());
+    m_main->trigger("Buildproject1");
+
+    QCOMPARE(readFile(inside->Caption()), QByteArray("/**/int x;\n"));
+    QVERIFY(!inside->hasRealChanges());
+    QCOMPARE(readFile(outside->Caption()), QByteArray("int x;\n"));
+    QVERIFY(outside->hasRealChanges());
+    QVERIFY(untitled->hasRealChanges());
+    QCOMPARE(QFileInfo(unchanged->Caption()).lastModified(), unchangedTime);
+    QCOMPARE(m_tool->log().value(0), path(QStringLiteral("p")));
+    QCOMPARE(m_main->panel(1), QStringLiteral(" ")); // the saved active document is no longer Modified
+}
+
+void TestBuildProject::failedSaveBuildsNothing()
+{
+    QVERIFY(put(QStringLiteral("Makefile"), "all:\n"));
+    TFormEdit *editor = openFile(QStringLiteral("a.c"));
+    QTest::keyClicks(editor->RichEdit1, QStringLiteral("/**/"));
+    m_main->writeFaults.failAt(WriteStep::Commit);
+    m_main->trigger("Buildproject1");
+    QCOMPARE(m_main->boxes.size(), 1); // the save's own report
+    QCOMPARE(m_tool->log(), QStringList());
+    QCOMPARE(readFile(editor->Caption()), QByteArray("int x;\n"));
+    QVERIFY(editor->hasRealChanges());
+    QCOMPARE(m_main->status(), QStringLiteral("Build failed: %1 (%2 not saved)")
+                                   .arg(QDir::toNativeSeparators(folder()), editor->Caption()));
+}
+
+void TestBuildProject::errorsOfASubfolderAreLinks()
+{
+    QVERIFY(put(QStringLiteral("Makefile"), "all:\n\t$(MAKE) -C lib\n"));
+    QVERIFY(put(QStringLiteral("lib/Makefile"), "all:\n\tcc util.c\n"));
+    TFormEdit *main = openFile(QStringLiteral("main.c"));
+    QVERIFY(put(QStringLiteral("lib/util.c"), "int a;\nint b = ;\n"));
+    const QString lib = path(QStringLiteral("lib"));
+    m_tool->setOutput(QStringLiteral("make: Entering directory '%1'\nmake -C lib\n"
+                                     "make[1]: Entering directory '%2'\nutil.c(2): Error: Expression expected\n"
+                                     "make[1]: *** [Makefile:2: all] Error 1\nmake[1]: Leaving directory '%2'\n"
+                                     "make: *** [Makefile:2: all] Error 2\nmake: Leaving directory '%1'")
+                          .arg(folder(), lib)
+                          .toUtf8());
+    m_tool->setExitCode(2);
+    form()->mdiArea()->setActiveSubWindow(main->subWindow());
+
+    m_main->trigger("Buildproject1");
+
+    std::vector<QString> places;
+    for (const Diagnostic &diagnostic : pane()->diagnostics())
+        places.push_back(QStringLiteral("%1:%2").arg(QDir(folder()).relativeFilePath(diagnostic.file)).arg(diagnostic.line));
+    QCOMPARE(places, (std::vector<QString>{"lib/util.c:2", "lib/Makefile:2", "Makefile:2"}));
+    // The first diagnostic is shown; F8 opens its file at its line, marked.
+    const QModelIndexList selected = pane()->view()->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QVERIFY(selected[0].data().toString().startsWith(QLatin1String("util.c(2)")));
+    m_main->trigger("NextError1");
+    auto *opened = qobject_cast<TFormEdit *>(form()->mdiArea()->currentSubWindow()->widget());
+    QCOMPARE(opened->Caption(), path(QStringLiteral("lib/util.c")));
+    int line = -1, index = -1;
+    opened->RichEdit1->getCursorPosition(&line, &index);
+    QCOMPARE(line, 1);
+    QVERIFY(opened->RichEdit1->markersAtLine(1) != 0);
+    // Shift+F8 wraps round to make's own line in the top folder.
+    m_main->trigger("PreviousError1");
+    opened = qobject_cast<TFormEdit *>(form()->mdiArea()->currentSubWindow()->widget());
+    QCOMPARE(opened->Caption(), path(QStringLiteral("Makefile")));
+    opened->RichEdit1->getCursorPosition(&line, &index);
+    QCOMPARE(line, 1);
+}
+
+void TestBuildProject::runStartsTheImageTheBuildMade()
+{
+    QVERIFY(put(QStringLiteral("Makefile"), "all:\n"));
+    TFormEdit *util = openFile(QStringLiteral("src/util.c"));
+    QVERIFY(put(QStringLiteral("out/game.cue"), "FILE game.iso BINARY\n"));
+    QVERIFY(put(QStringLiteral("out/game.iso"), ""));
+    form()->commands().EmuPath[0] = FakeTool::command(QStringLiteral("emu"));
+    form()->mdiArea()->setActiveSubWindow(util->subWindow());
+
+    m_main->trigger("Runwithemu01");
+    const QString cue = path(QStringLiteral("out/game.cue"));
+    QCOMPARE(m_tool->log(), (QStringList{path(QStringLiteral("out")), QStringLiteral("emu"), cue}));
+    QVERIFY(paneText().startsWith(QStringLiteral("Running: ") + FakeTool::command(QStringLiteral("emu"))));
+    QVERIFY(paneText().section(u'\n', 0, 0).contains(cue));
+
+    m_tool->setExitCode(3);
+    m_main->trigger("Runwithemu01");
+    QCOMPARE(m_main->status(), QStringLiteral("Run failed: %1 (exit code 3)").arg(cue));
+
+    // The file's own image comes first once it exists.
+    QVERIFY(put(QStringLiteral("src/util.pce"), ""));
+    m_tool->setExitCode(0);
+    m_main->trigger("Runwithemu01");
+    QCOMPARE(m_tool->log().value(2), path(QStringLiteral("src/util.pce")));
+}
+
+QTEST_MAIN(TestBuildProject)
+#include "test_buildproject.moc"

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <memory>
 
+class DebugControls;
 class QLabel;
 class QMimeData;
 class QMdiArea;
@@ -39,6 +40,7 @@ public:
     // The seven tool commands: CcPath, AsPath, EmuPath[0..4].
     ToolCommands &commands() { return m_commands; }
     ToolSession *toolSession() const { return m_tools; }
+    DebugControls *debugControls() const { return m_debug; }
 
     // Settings file
     void LoadOptions();
@@ -114,6 +116,7 @@ private:
     SettingsStore m_settings;
     ToolSession *m_tools = nullptr;
     SourceNavigation *m_navigation = nullptr;
+    DebugControls *m_debug = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

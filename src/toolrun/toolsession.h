@@ -50,6 +50,8 @@ public:
 
     // Made at the first run; none before.
     OutputPane *outputPane() const { return m_outputPane; }
+    // Makes the Output pane at its first use and shows it.
+    OutputPane *showOutputPane();
     ToolRunner *runner() const { return m_runner; }
 
 signals:
@@ -59,7 +61,6 @@ signals:
 private:
     ToolRunOutcome run(const QString &toolCommand, const QString &fileName, const QString &toolField,
                        TFormEdit *editor, bool noteUnsavedChanges);
-    OutputPane *showOutputPane();
     void goToDiagnostic(const Diagnostic &diagnostic);
     void markEditors() const;
     void mark(TFormEdit *editor) const;

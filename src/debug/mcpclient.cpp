@@ -1,6 +1,6 @@
 #include "debug/mcpclient.h"
 
-#include <QFileInfo>
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -249,7 +249,9 @@ void McpClient::stop()
         process->disconnect();
         process->deleteLater();
     } else {
-        process->setParent(nullptr); // ends on its own time, after this client may be gone
+        // Ends on its own time, perhaps after this client is gone; the application deletes
+        // what is left at its own end.
+        process->setParent(QCoreApplication::instance());
         endGroup(process);
     }
 }

@@ -90,7 +90,8 @@ void DebugSession::initialized(const QJsonObject &result)
 
 void DebugSession::loadImage()
 {
-    m_client->callTool(QStringLiteral("load_media"), {{"file_path", m_image}}, [this](const McpClient::ToolReply &reply) {
+    const QJsonObject arguments{{"file_path", m_image}};
+    m_client->callTool(QStringLiteral("load_media"), arguments, [this](const McpClient::ToolReply &reply) {
         if (!reply.ok) {
             end(QStringLiteral("The emulator could not load %1: %2").arg(m_image, reply.error));
             return;
@@ -232,12 +233,14 @@ void DebugSession::runToLine(const QString &fileName, int line)
 
 DebugSession::Target DebugSession::targetOf(const CodePlace &place) const
 {
+    const auto hex = [](quint32 value) {
+        return QString::number(value, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    };
     // A HuCard bank by its offset in the ROM, so that the breakpoint holds in that bank only;
     // a CD program's RAM banks have no such offset and take the logical address.
     if (isCdBank(place.bank))
-        return {QStringLiteral("cpu_addr"), QString::number(place.address, 16).toUpper().rightJustified(4, QLatin1Char('0'))};
-    return {QStringLiteral("rom"),
-            QString::number(romOffset(place.bank, place.address), 16).toUpper().rightJustified(4, QLatin1Char('0'))};
+        return {QStringLiteral("cpu_addr"), hex(place.address)};
+    return {QStringLiteral("rom"), hex(romOffset(place.bank, place.address))};
 }
 
 void DebugSession::setTemporaryBreakpoint(const CodePlace &place)
@@ -270,7 +273,8 @@ QSet<DebugSession::Target> DebugSession::wantedBreakpoints()
             const QString key = QStringLiteral("%1:%2").arg(it.key()).arg(line);
             if (!m_reportedOutside.contains(key)) {
                 m_reportedOutside.insert(key);
-                emit message(QStringLiteral("The breakpoint on line %1 of %2 is outside any code of %3: it cannot stop there")
+                emit message(QStringLiteral("The breakpoint on line %1 of %2 is outside any code of %3: "
+                                            "it cannot stop there")
                                  .arg(line)
                                  .arg(it.key(), QFileInfo(m_image).fileName()));
             }
@@ -291,7 +295,8 @@ void DebugSession::updateBreakpoints()
     for (const Target &target : wanted) {
         if (!m_sent.contains(target) && !(m_hasTemporary && m_temporary == target))
             m_client->callTool(QStringLiteral("set_breakpoint"),
-                               {{"address", target.address}, {"memory_area", target.area}, {"execute", true}}, reportError);
+                               {{"address", target.address}, {"memory_area", target.area}, {"execute", true}},
+                               reportError);
     }
     for (const Target &target : std::as_const(m_sent)) {
         if (!wanted.contains(target) && !(m_hasTemporary && m_temporary == target))

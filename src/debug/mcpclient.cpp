@@ -140,7 +140,8 @@ void McpClient::callTool(const QString &name, const QJsonObject &arguments, Tool
                     if (tool.error.isEmpty())
                         tool.error = QStringLiteral("the tool reported an error");
                 } else if (!document.isObject()) {
-                    tool.error = QStringLiteral("an answer that is not a JSON object: %1").arg(shortened(text.toUtf8()));
+                    tool.error =
+                        QStringLiteral("an answer that is not a JSON object: %1").arg(shortened(text.toUtf8()));
                 } else {
                     tool.ok = true;
                     tool.value = document.object();

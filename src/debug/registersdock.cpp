@@ -4,7 +4,8 @@
 
 #include <QListWidget>
 
-RegistersDock::RegistersDock(QWidget *parent) : QDockWidget(QStringLiteral("Registers"), parent), m_list(new QListWidget(this))
+RegistersDock::RegistersDock(QWidget *parent)
+    : QDockWidget(QStringLiteral("Registers"), parent), m_list(new QListWidget(this))
 {
     setObjectName(QStringLiteral("RegistersDock"));
     m_list->setObjectName(QStringLiteral("RegistersList"));

@@ -83,15 +83,18 @@ void TestDebugRules::registers_data()
                                "MPR4 $04", "MPR5 $05", "MPR6 $01", "MPR7 $00"};
     QTest::newRow("stopped at line 6") << R"({"A": "0a", "X": "00", "Y": "7F", "S": "F0", "P": "24",
         "PC": "CB5D", "SP": "21F0", "physical_PC": "002B5D", )" + mprs + "}"
-                                       << QStringList{"A $0A", "X $00", "Y $7F", "S $F0", "P $24 - - T - - I - -", "PC $CB5D"} + mprLines
+                                       << QStringList{"A $0A", "X $00", "Y $7F", "S $F0", "P $24 - - T - - I - -",
+                                                      "PC $CB5D"} + mprLines
                                        << 1;
     QTest::newRow("every flag, bank 0") << R"({"A": "FF", "X": "01", "Y": "02", "S": "FF", "P": "FF",
         "PC": "$FFB3", )" + mprs + "}"
-                                        << QStringList{"A $FF", "X $01", "Y $02", "S $FF", "P $FF N V T B D I Z C", "PC $FFB3"} + mprLines
+                                        << QStringList{"A $FF", "X $01", "Y $02", "S $FF", "P $FF N V T B D I Z C",
+                                                       "PC $FFB3"} + mprLines
                                         << 0;
     QTest::newRow("seven MPRs") << QByteArray(R"({"A": "0", "X": "0", "Y": "0", "S": "0", "P": "0", "PC": "0",
         "MPR": [{"value": "FF", "index": 0}]})") << QStringList() << -1;
-    QTest::newRow("a PC out of range") << R"({"A": "0", "X": "0", "Y": "0", "S": "0", "P": "0", "PC": "10000", )" + mprs + "}"
+    QTest::newRow("a PC out of range")
+        << R"({"A": "0", "X": "0", "Y": "0", "S": "0", "P": "0", "PC": "10000", )" + mprs + "}"
                                        << QStringList() << -1;
     QTest::newRow("no registers") << QByteArray(R"({"error": "Core not initialized"})") << QStringList() << -1;
 }

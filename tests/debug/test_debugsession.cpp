@@ -52,6 +52,7 @@ private slots:
     void stepsContinueAndStop();
     void runToALine();
     void breakpointsChangedDuringTheSession();
+    void cdProgramBreakpointsByLogicalAddress();
     void faults_data();
     void faults();
     void unusableSymbolFiles_data();
@@ -304,6 +305,20 @@ void TestDebugSession::breakpointsChangedDuringTheSession()
     m_session->reload();
     QTRY_COMPARE(toolsCalled().count("set_breakpoint rom 2B6D execute"), 2);
     QCOMPARE(toolsCalled().count("load_media"), 2);
+}
+
+void TestDebugSession::cdProgramBreakpointsByLogicalAddress()
+{
+    // A CD program runs from RAM banks ($80 on), which have no offset in an image.
+    QFile symbols(m_dir->filePath("tutorial1.sym"));
+    QVERIFY(symbols.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(symbols.write("[information]\nversion 1\n[source-files]\n0001 \"tutorial1.c\"\n"
+                          "[bank-to-source]\n82:4a10 80000004 0001:00000006:01\n") > 0);
+    symbols.close();
+    qputenv("FAKE_GEARGRAFX_POLLS", "1000000");
+    start({6});
+    QTRY_COMPARE(m_session->state(), DebugSession::State::Running);
+    QVERIFY(toolsCalled().contains("set_breakpoint cpu_addr 4A10 execute"));
 }
 
 void TestDebugSession::faults_data()

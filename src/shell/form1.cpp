@@ -1,5 +1,6 @@
 #include "shell/form1.h"
 
+#include "debug/debugcontrols.h"
 #include "editing/formedit.h"
 #include "editing/sourcenavigation.h"
 #include "platform/application.h"
@@ -40,6 +41,10 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
         qApp->installEventFilter(this);
         setAcceptDrops(true);
         m_tools = new ToolSession(this, mdiArea(), m_commands, [this](const QString &fileName) {
+            return openFile(fileName, KeepOnFailure::No);
+        });
+        // The Run menu's debug commands, after the emulator commands.
+        m_debug = new DebugControls(this, ui->Run1, mdiArea(), m_commands, m_tools, [this](const QString &fileName) {
             return openFile(fileName, KeepOnFailure::No);
         });
         m_navigation = new SourceNavigation(mdiArea(), m_commands, [this](const QString &fileName) {

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <memory>
 
+class DebugControls;
 class QLabel;
 class QMdiArea;
 class SourceNavigation;
@@ -41,6 +42,7 @@ public:
 
     // The seven tool commands: CcPath, AsPath, EmuPath[0..4].
     ToolCommands &commands() { return m_commands; }
+    DebugControls *debugControls() const { return m_debug; }
 
     // Settings file
     void LoadOptions();
@@ -119,6 +121,7 @@ private:
     SettingsStore m_settings;
     ToolSession *m_tools = nullptr;
     SourceNavigation *m_navigation = nullptr;
+    DebugControls *m_debug = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

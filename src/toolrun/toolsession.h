@@ -56,6 +56,9 @@ public:
     void nextError();
     void previousError();
 
+    // Makes the Output pane at its first use and shows it.
+    OutputPane *showOutputPane();
+
 signals:
     // What the status line's third panel is to show now.
     void statusMessage(const QString &text);
@@ -69,7 +72,6 @@ private:
     // Saves the documents with real changes inside the folder; false when one was not saved.
     bool saveDocumentsIn(const QString &folder, const QString &shownFolder);
     void clearMarks() const;
-    OutputPane *showOutputPane();
     void goToDiagnostic(const Diagnostic &diagnostic);
     void markEditors() const;
     void mark(TFormEdit *editor) const;

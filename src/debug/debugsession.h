@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/cpuregisters.h"
+#include "core/symbolfile.h"
+
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+class McpClient;
+
+// One debug session: the emulator started as a JSON-RPC server, the image loaded, the source
+// breakpoints sent by ROM bank, and the emulator watched while it runs. It never waits: each
+// step goes on when the emulator answers, and a fault of the emulator ends the session with a
+// message instead of holding the window.
+class DebugSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State { Idle, Starting, Running, Paused };
+    // The breakpoints as they are now: absolute file name -> 1-based lines.
+    using Breakpoints = QMap<QString, QList<int>>;
+    using BreakpointSource = std::function<Breakpoints()>;
+
+    explicit DebugSession(QObject *parent = nullptr);
+    ~DebugSession() override;
+
+    void setBreakpointSource(BreakpointSource source) { m_breakpointSource = std::move(source); }
+
+    // The symbol file beside an image: game.pce -> game.sym.
+    static QString symbolFileOf(const QString &imageFileName);
+
+    // Starts the emulator (program and arguments, --mcp-stdio included) on the image. False,
+    // with message() emitted, when the image's symbol file cannot be used.
+    bool start(const QStringList &emulatorCommand, const QString &imageFileName);
+    // Loads the image again (after a rebuild) and sends the breakpoints again.
+    void reload();
+    void resume();
+    void pause();
+    void stepOver();
+    void stepInto();
+    void stepOut();
+    void runToLine(const QString &fileName, int line);
+    // Sends what changed in the breakpoints since they were last sent.
+    void updateBreakpoints();
+    // Ends the session and the emulator; emits ended() with no reason.
+    void stop();
+
+    State state() const { return m_state; }
+    bool isActive() const { return m_state != State::Idle; }
+    const SymbolFile &symbols() const { return m_symbols; }
+    QString imageFileName() const { return m_image; }
+    CpuRegisters registers() const { return m_registers; }
+
+    // Seams for tests.
+    void setAnswerTimeout(int milliseconds);
+    void setPollInterval(int milliseconds) { m_poll.setInterval(milliseconds); }
+
+signals:
+    void stateChanged(DebugSession::State state);
+    // Paused: where (invalid when the PC is in no known source) and the registers.
+    void paused(const SourcePlace &place, const CpuRegisters &registers);
+    // Something for the Output pane: a tool's error, a breakpoint that has no code.
+    void message(const QString &text);
+    // The session is over; `reason` says why when the user did not ask for it.
+    void ended(const QString &reason);
+
+private:
+    struct Target
+    {
+        QString area;
+        QString address;
+        bool operator==(const Target &other) const { return area == other.area && address == other.address; }
+    };
+    friend size_t qHash(const Target &target, size_t seed) { return qHash(target.area + target.address, seed); }
+
+    void setState(State state);
+    void initialized(const QJsonObject &result);
+    void loadImage();
+    void proceed(const QString &tool);
+    void poll();
+    void readRegisters();
+    void end(const QString &reason);
+    Target targetOf(const CodePlace &place) const;
+    void setTemporaryBreakpoint(const CodePlace &place);
+    QSet<Target> wantedBreakpoints();
+
+    McpClient *m_client;
+    QTimer m_poll;
+    State m_state = State::Idle;
+    QString m_image;
+    SymbolFile m_symbols;
+    BreakpointSource m_breakpointSource;
+    QSet<Target> m_sent;
+    QSet<QString> m_reportedOutside; // "file:line" of breakpoints told to lie past any code
+    Target m_temporary;
+    bool m_hasTemporary = false;
+    CpuRegisters m_registers;
+    SourcePlace m_place;
+};
+
+Q_DECLARE_METATYPE(SourcePlace)
+Q_DECLARE_METATYPE(CpuRegisters)

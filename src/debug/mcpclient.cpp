@@ -1,0 +1,258 @@
+#include "debug/mcpclient.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QPointer>
+#include <QProcess>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+// A line longer than this without its end is no answer of a debugger; the largest real ones
+// (disassembly, memory) stay far below.
+constexpr qsizetype maxLineBytes = qsizetype(16) << 20;
+constexpr qsizetype errorTailBytes = 2000;
+constexpr int stopGraceMs = 500;
+
+QString shortened(const QByteArray &bytes)
+{
+    QString text = QString::fromUtf8(bytes.left(120)).simplified();
+    if (bytes.size() > 120)
+        text += QStringLiteral("...");
+    return text;
+}
+
+// Ends a process group: SIGTERM now, SIGKILL for what is left after a grace period. The
+// process object is handed over and deleted once the program has ended.
+void endGroup(QProcess *process)
+{
+    const qint64 pid = process->processId();
+    process->disconnect();
+    if (pid <= 0) {
+        process->deleteLater();
+        return;
+    }
+    process->closeWriteChannel();
+    ::kill(-pid_t(pid), SIGTERM);
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QTimer::singleShot(stopGraceMs, process, [process, pid] {
+        ::kill(-pid_t(pid), SIGKILL);
+    });
+}
+} // namespace
+
+McpClient::McpClient(QObject *parent) : QObject(parent)
+{
+    m_watchdog.setInterval(50);
+    connect(&m_watchdog, &QTimer::timeout, this, &McpClient::checkDeadlines);
+}
+
+McpClient::~McpClient()
+{
+    if (!m_process)
+        return;
+    // Quit: nothing may outlive the program, and no event loop is left to wait in.
+    const qint64 pid = m_process->processId();
+    m_process->disconnect();
+    if (pid > 0) {
+        ::kill(-pid_t(pid), SIGTERM);
+        if (!m_process->waitForFinished(stopGraceMs))
+            ::kill(-pid_t(pid), SIGKILL);
+        ::kill(-pid_t(pid), SIGKILL); // children that outlived the group's leader
+    }
+    delete m_process;
+}
+
+void McpClient::start(const QStringList &command)
+{
+    stop();
+    m_program = command.value(0);
+    m_buffer.clear();
+    m_errorTail.clear();
+    m_process = new QProcess(this);
+    m_process->setProgram(m_program);
+    m_process->setArguments(command.mid(1));
+    m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
+    connect(m_process, &QProcess::readyReadStandardOutput, this, &McpClient::readAnswers);
+    connect(m_process, &QProcess::readyReadStandardError, this, [this] {
+        m_errorTail += m_process->readAllStandardError();
+        if (m_errorTail.size() > errorTailBytes)
+            m_errorTail = m_errorTail.right(errorTailBytes);
+    });
+    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            fail(QStringLiteral("Could not start the emulator %1: %2").arg(m_program, m_process->errorString()));
+    });
+    connect(m_process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+        processEnded(exitCode, status == QProcess::CrashExit);
+    });
+    m_pid = 0;
+    m_process->start();
+    if (m_process) // not failed at once
+        m_pid = m_process->processId();
+}
+
+void McpClient::write(const QJsonObject &message)
+{
+    if (!m_process)
+        return;
+    m_process->write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
+}
+
+void McpClient::request(const QString &method, const QJsonObject &params, ReplyHandler handler)
+{
+    if (!m_process)
+        return;
+    const qint64 id = m_nextId++;
+    Pending pending{method, std::move(handler), {}};
+    pending.age.start();
+    m_pending.insert(id, std::move(pending));
+    write({{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}});
+    m_watchdog.start();
+}
+
+void McpClient::notify(const QString &method)
+{
+    write({{"jsonrpc", "2.0"}, {"method", method}});
+}
+
+void McpClient::callTool(const QString &name, const QJsonObject &arguments, ToolHandler handler)
+{
+    request(QStringLiteral("tools/call"), {{"name", name}, {"arguments", arguments}},
+            [name, handler = std::move(handler)](const Reply &reply) {
+                ToolReply tool;
+                if (!reply.ok) {
+                    tool.error = reply.error;
+                    handler(tool);
+                    return;
+                }
+                // The tool's own answer is JSON again, as the text of the first content.
+                const QString text = reply.result.value("content").toArray().at(0).toObject().value("text").toString();
+                QJsonParseError parseError;
+                const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
+                if (reply.result.value("isError").toBool()) {
+                    const QString said = document.isObject() ? document.object().value("error").toString() : QString();
+                    tool.error = said.isEmpty() ? text.simplified() : said;
+                    if (tool.error.isEmpty())
+                        tool.error = QStringLiteral("the tool reported an error");
+                } else if (!document.isObject()) {
+                    tool.error =
+                        QStringLiteral("an answer that is not a JSON object: %1").arg(shortened(text.toUtf8()));
+                } else {
+                    tool.ok = true;
+                    tool.value = document.object();
+                }
+                if (!tool.ok)
+                    tool.error = QStringLiteral("%1: %2").arg(name, tool.error);
+                handler(tool);
+            });
+}
+
+void McpClient::readAnswers()
+{
+    QPointer<McpClient> alive(this);
+    m_buffer += m_process->readAllStandardOutput();
+    qsizetype start = 0;
+    while (alive && m_process) {
+        const qsizetype end = m_buffer.indexOf('\n', start);
+        if (end < 0)
+            break;
+        const QByteArray line = m_buffer.mid(start, end - start).trimmed();
+        start = end + 1;
+        if (!line.isEmpty())
+            handleLine(line);
+    }
+    if (!alive || !m_process)
+        return;
+    m_buffer.remove(0, start);
+    if (m_buffer.size() > maxLineBytes)
+        fail(QStringLiteral("The emulator wrote a line of more than %1 MB: it is not answering as a debugger")
+                 .arg(maxLineBytes >> 20));
+}
+
+void McpClient::handleLine(const QByteArray &line)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(line);
+    if (!document.isObject()) {
+        fail(QStringLiteral("The emulator answered something that is not JSON-RPC: %1").arg(shortened(line)));
+        return;
+    }
+    const QJsonObject message = document.object();
+    const auto it = m_pending.find(message.value("id").toInteger(-1));
+    if (it == m_pending.end())
+        return; // a notification, or an answer to a request given up
+    const Pending pending = it.value();
+    m_pending.erase(it);
+    if (m_pending.isEmpty())
+        m_watchdog.stop();
+    Reply reply;
+    if (message.contains("error")) {
+        const QJsonObject error = message.value("error").toObject();
+        reply.error = QStringLiteral("%1 (error %2)")
+                          .arg(error.value("message").toString(QStringLiteral("no message")))
+                          .arg(error.value("code").toInt());
+    } else if (message.value("result").isObject()) {
+        reply.ok = true;
+        reply.result = message.value("result").toObject();
+    } else {
+        reply.error = QStringLiteral("an answer without a result");
+    }
+    if (pending.handler)
+        pending.handler(reply);
+}
+
+void McpClient::checkDeadlines()
+{
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+        if (it->age.elapsed() > m_answerTimeout) {
+            fail(QStringLiteral("The emulator stopped answering: no answer to %1 within %2 s")
+                     .arg(it->method)
+                     .arg(m_answerTimeout / 1000.0));
+            return;
+        }
+    }
+}
+
+void McpClient::processEnded(int exitCode, bool crashed)
+{
+    QString message = crashed ? QStringLiteral("The emulator crashed")
+                              : QStringLiteral("The emulator ended (exit code %1)").arg(exitCode);
+    const QString said = QString::fromUtf8(m_errorTail).trimmed();
+    if (!said.isEmpty())
+        message += QStringLiteral("; it said: %1").arg(said.section(QLatin1Char('\n'), -3));
+    fail(message);
+}
+
+void McpClient::fail(const QString &message)
+{
+    if (!m_process)
+        return;
+    stop();
+    emit failed(message);
+}
+
+void McpClient::stop()
+{
+    m_pending.clear();
+    m_watchdog.stop();
+    if (!m_process)
+        return;
+    QProcess *process = m_process;
+    m_process = nullptr;
+    if (process->state() == QProcess::NotRunning) {
+        // What the program started may outlive it.
+        if (m_pid > 0)
+            ::kill(-pid_t(m_pid), SIGKILL);
+        process->disconnect();
+        process->deleteLater();
+    } else {
+        // Ends on its own time, perhaps after this client is gone; the application deletes
+        // what is left at its own end.
+        process->setParent(QCoreApplication::instance());
+        endGroup(process);
+    }
+}

@@ -1,0 +1,274 @@
+// The Run menu's debug commands in the main window, against the fake emulator: the items and
+// their keys, breakpoints that move with the text, F5 to a stop with its line marked and the
+// registers shown, a step, Stop; and what the user is told when debugging cannot start.
+#include "support/fixtures.h"
+#include "support/mainwindow.h"
+#include "debug/breakpointmarks.h"
+#include "debug/debugcontrols.h"
+#include "debug/registersdock.h"
+#include "editing/formedit.h"
+#include "toolrun/outputmodel.h"
+#include "toolrun/outputpane.h"
+#include "toolrun/toolsession.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <Qsci/qsciscintilla.h>
+
+#include <memory>
+
+class TestDebugControls : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void runMenu_data();
+    void runMenu();
+    void breakpointsMoveWithTheText();
+    void debugToAStopStepAndStop();
+    void anEmulatorThatGoesAway();
+    void cannotStart_data();
+    void cannotStart();
+
+private:
+    // tutorial1.c, its symbol file and image in a folder, the image and symbols newer.
+    void writeProject(bool withSymbols);
+    TFormEdit *openSource();
+    QStringList outputLines() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MainWindowFixture> m_main;
+    QByteArray m_path;
+};
+
+void TestDebugControls::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_path = qgetenv("PATH");
+    // An emulator command names Geargrafx by its program's name.
+    QVERIFY(QFile::link(fixture("../support/fake_geargrafx.py"), m_dir->filePath("geargrafx")));
+    m_main = std::make_unique<MainWindowFixture>();
+    m_main->window()->commands().EmuPath[0] = QStringLiteral("mednafen");
+    m_main->window()->commands().EmuPath[1] = m_dir->filePath("geargrafx");
+    m_main->window()->commands().CcPath = QStringLiteral("sh %1 0").arg(fixture("exit_with.sh"));
+    m_main->window()->debugControls()->session()->setAnswerTimeout(1500);
+    QVERIFY(m_main->show());
+}
+
+void TestDebugControls::cleanup()
+{
+    m_main.reset();
+    qputenv("PATH", m_path);
+    qunsetenv("FAKE_GEARGRAFX_FAULT");
+    qunsetenv("FAKE_GEARGRAFX_ON");
+    m_dir.reset();
+}
+
+void TestDebugControls::writeProject(bool withSymbols)
+{
+    QVERIFY(QFile::copy(fixture("pce-toolchain/tutorial1.c"), m_dir->filePath("tutorial1.c")));
+    QStringList outputs{"tutorial1.pce"};
+    if (withSymbols) {
+        QVERIFY(QFile::copy(fixture("pce-toolchain/tutorial1.sym"), m_dir->filePath("tutorial1.sym")));
+        outputs << "tutorial1.sym";
+    }
+    QFile image(m_dir->filePath("tutorial1.pce"));
+    QVERIFY(image.open(QIODevice::WriteOnly) && image.write(QByteArray(0x4000, '\xea')) == 0x4000);
+    image.close();
+    const QDateTime later = QDateTime::currentDateTime().addSecs(60);
+    for (const QString &name : outputs) {
+        QFile file(m_dir->filePath(name));
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(later, QFileDevice::FileModificationTime));
+    }
+}
+
+TFormEdit *TestDebugControls::openSource()
+{
+    return m_main->window()->openFile(m_dir->filePath("tutorial1.c"));
+}
+
+QStringList TestDebugControls::outputLines() const
+{
+    QStringList lines;
+    OutputPane *pane = m_main->window()->findChild<OutputPane *>();
+    if (!pane)
+        return lines;
+    QAbstractItemModel *model = pane->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        lines << model->data(model->index(row, 0)).toString();
+    return lines;
+}
+
+void TestDebugControls::runMenu_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::newRow("debug") << "Debug1" << "&Debug" << QKeySequence(Qt::Key_F5);
+    QTest::newRow("step over") << "Stepover1" << "Step &over" << QKeySequence(Qt::Key_F10);
+    QTest::newRow("step into") << "Stepinto1" << "Step &into" << QKeySequence(Qt::Key_F11);
+    QTest::newRow("step out") << "Stepout1" << "Step o&ut" << QKeySequence(Qt::SHIFT | Qt::Key_F11);
+    QTest::newRow("run to cursor") << "Runtocursor1" << "Run to &cursor" << QKeySequence(Qt::CTRL | Qt::Key_F10);
+    QTest::newRow("pause") << "Pause1" << "&Pause" << QKeySequence();
+    QTest::newRow("stop") << "Stopdebugging1" << "Stop debugging" << QKeySequence(Qt::CTRL | Qt::Key_F2);
+    QTest::newRow("breakpoint") << "Togglebreakpoint1" << "Toggle &breakpoint" << QKeySequence(Qt::CTRL | Qt::Key_B);
+}
+
+void TestDebugControls::runMenu()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QKeySequence, key);
+    auto *menu = m_main->window()->findChild<QMenu *>(QStringLiteral("Run1"));
+    QVERIFY(menu);
+    const QList<QAction *> items = menu->actions();
+    // The five emulator commands, a separator, then the debug commands in their order.
+    QCOMPARE(items.size(), 5 + 1 + 8);
+    QVERIFY(items[5]->isSeparator());
+    QAction *action = m_main->action(name.toLatin1().constData());
+    QVERIFY(action);
+    QCOMPARE(action->text(), text);
+    QCOMPARE(action->shortcut(), key);
+    QCOMPARE(action->parent(), m_main->window());
+    const QStringList order{"Debug1", "Stepover1", "Stepinto1", "Stepout1", "Runtocursor1", "Pause1",
+                            "Stopdebugging1", "Togglebreakpoint1"};
+    QCOMPARE(items.indexOf(action), 6 + order.indexOf(name));
+    // Without a session only Debug and the breakpoints do something.
+    const bool idleCommand = name == "Debug1" || name == "Togglebreakpoint1";
+    QCOMPARE(action->isEnabled(), idleCommand);
+}
+
+void TestDebugControls::breakpointsMoveWithTheText()
+{
+    writeProject(true);
+    TFormEdit *editor = openSource();
+    QsciScintilla *text = editor->RichEdit1;
+    text->setCursorPosition(5, 0);
+    m_main->trigger("Togglebreakpoint1");
+    QCOMPARE(breakpointLines(text), QList<int>{6});
+    // A click in the breakpoint margin (margin 2) of line 9.
+    emit text->marginClicked(2, 8, Qt::NoModifier);
+    QCOMPARE(breakpointLines(text), (QList<int>{6, 9}));
+    emit text->marginClicked(2, 8, Qt::NoModifier);
+    QCOMPARE(breakpointLines(text), QList<int>{6});
+    // Two lines typed above: the breakpoint stays with its text.
+    text->insertAt(QStringLiteral("// a\n// b\n"), 0, 0);
+    QCOMPARE(breakpointLines(text), QList<int>{8});
+    // Closed and opened again in the same program, the file keeps it.
+    editor->subWindow()->close(); // the question at the close is answered Discard
+    QTRY_VERIFY(m_main->window()->mdiArea()->subWindowList().isEmpty());
+    TFormEdit *again = openSource();
+    QTRY_COMPARE(breakpointLines(again->RichEdit1), QList<int>{8});
+}
+
+void TestDebugControls::debugToAStopStepAndStop()
+{
+    writeProject(true);
+    TFormEdit *editor = openSource();
+    editor->RichEdit1->setCursorPosition(5, 0);
+    m_main->trigger("Togglebreakpoint1");
+    m_main->trigger("Debug1");
+    DebugSession *session = m_main->window()->debugControls()->session();
+    QTRY_COMPARE(session->state(), DebugSession::State::Paused);
+    QCOMPARE(m_main->window()->activeEditor(), editor);
+    QCOMPARE(pcLine(editor->RichEdit1), 5);
+    RegistersDock *dock = m_main->window()->debugControls()->registersDock();
+    QVERIFY(dock && dock->isVisible());
+    QVERIFY(dock->lines().contains("PC $CB5D"));
+    QVERIFY(dock->lines().contains("MPR6 $01"));
+    QVERIFY(m_main->action("Stepover1")->isEnabled());
+    QVERIFY(m_main->action("Stopdebugging1")->isEnabled());
+    QVERIFY(!m_main->action("Pause1")->isEnabled());
+
+    // The editor stays the user's: typing while paused.
+    editor->RichEdit1->insertAt(QStringLiteral(" "), 9, 0);
+
+    m_main->trigger("Stepover1");
+    QTRY_COMPARE(pcLine(editor->RichEdit1), 6);
+    QVERIFY(dock->lines().contains("PC $CB65"));
+
+    m_main->trigger("Stopdebugging1");
+    QCOMPARE(session->state(), DebugSession::State::Idle);
+    QCOMPARE(pcLine(editor->RichEdit1), -1);
+    QVERIFY(!m_main->action("Stopdebugging1")->isEnabled());
+    QCOMPARE(dock->lines(), QStringList{"Not debugging"});
+}
+
+void TestDebugControls::anEmulatorThatGoesAway()
+{
+    writeProject(true);
+    qputenv("FAKE_GEARGRAFX_FAULT", "crash");
+    qputenv("FAKE_GEARGRAFX_ON", "debug_get_status");
+    TFormEdit *editor = openSource();
+    m_main->trigger("Debug1");
+    DebugSession *session = m_main->window()->debugControls()->session();
+    QTRY_COMPARE(session->state(), DebugSession::State::Idle);
+    QTRY_VERIFY(outputLines().join('\n').contains("Debugging ended: The emulator crashed"));
+    QCOMPARE(m_main->window()->activeEditor(), editor);
+    QVERIFY(m_main->action("Debug1")->isEnabled());
+    QVERIFY(m_main->boxes.isEmpty());
+}
+
+void TestDebugControls::cannotStart_data()
+{
+    QTest::addColumn<QString>("setUp");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("no Geargrafx at all") << "no emulator" << "Debugging needs Geargrafx 1.7.8 or later" << QString();
+    QTest::newRow("compiled, but without debug information")
+        << "no symbols" << "There is no symbol file %1/tutorial1.sym.\n\nThe compile command writes it with debug "
+                           "information: hucc -gC, or pceas -gA."
+        << QString();
+    QTest::newRow("an old symbol file, compile declined")
+        << "old symbols" << QString() << "%1/tutorial1.sym was written by an older assembler";
+    QTest::newRow("an untitled document") << "untitled" << "Save the file and compile it before debugging it." << QString();
+}
+
+void TestDebugControls::cannotStart()
+{
+    QFETCH(QString, setUp);
+    QFETCH(QString, box);
+    QFETCH(QString, question);
+    writeProject(setUp != "no symbols");
+    if (setUp == "no emulator") {
+        m_main->window()->commands().EmuPath[1].clear();
+        qputenv("PATH", QFile::encodeName(m_dir->filePath("nothing-here")));
+    }
+    if (setUp == "old symbols") {
+        QFile file(m_dir->filePath("tutorial1.sym"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write("[symbols]\n00:e000 start\n") > 0);
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    }
+    if (setUp == "untitled")
+        m_main->trigger("New1");
+    else
+        openSource();
+    m_main->trigger("Debug1");
+    QCOMPARE(m_main->window()->debugControls()->session()->state(), DebugSession::State::Idle);
+    if (box.isEmpty()) {
+        QVERIFY(m_main->boxes.isEmpty());
+    } else {
+        QCOMPARE(m_main->boxes.size(), 1);
+        const QString expected = box.contains("%1") ? box.arg(m_dir->path()) : box;
+        QVERIFY2(m_main->boxes[0].text.contains(expected), qPrintable(m_main->boxes[0].text));
+    }
+    if (question.isEmpty()) {
+        QVERIFY(m_main->confirmations.isEmpty());
+    } else {
+        QCOMPARE(m_main->confirmations.size(), 1);
+        QVERIFY2(m_main->confirmations[0].contains(question.arg(m_dir->path())), qPrintable(m_main->confirmations[0]));
+        QVERIFY(m_main->confirmations[0].endsWith("Compile tutorial1.c now?"));
+    }
+}
+
+QTEST_MAIN(TestDebugControls)
+#include "test_debugcontrols.moc"

@@ -1,0 +1,158 @@
+#!/usr/bin/python3
+# Stands in for Geargrafx started with --mcp-stdio: JSON-RPC 2.0 on stdin/stdout, one message a
+# line, answering the tools a debug session uses as the emulator does (the tool's JSON as the
+# text of result.content[0]). Every line received is appended to $FAKE_GEARGRAFX_LOG, after a
+# line "pid <own pid> <child pid>" (a child that only sleeps, to check that the whole process
+# group ends). Like the real emulator with a window, it does not end when its stdin closes.
+#
+# $FAKE_GEARGRAFX_FAULT misbehaves when the tool $FAKE_GEARGRAFX_ON (default load_media) is
+# called: garbage (a line that is not JSON), error (a JSON-RPC error), iserror (isError),
+# silent (no answer), crash (abort), exit (ends with 0, as a closed window), badjson (a text
+# that is no JSON). $FAKE_GEARGRAFX_VERSION is the version it reports (default 1.7.18).
+# While running it reports "not paused" to $FAKE_GEARGRAFX_POLLS status polls (default 2),
+# then stops at the breakpoint set last, if any; HuCard bank n is mapped by MPR6 ($C000), bank 0
+# by MPR7 ($E000).
+import json
+import os
+import subprocess
+import sys
+import time
+
+log_path = os.environ.get("FAKE_GEARGRAFX_LOG")
+fault = os.environ.get("FAKE_GEARGRAFX_FAULT", "")
+fault_on = os.environ.get("FAKE_GEARGRAFX_ON", "load_media")
+version = os.environ.get("FAKE_GEARGRAFX_VERSION", "1.7.18")
+polls_before_stop = int(os.environ.get("FAKE_GEARGRAFX_POLLS", "2"))
+
+child = subprocess.Popen(["sleep", "1000"])
+
+
+def record(text):
+    if log_path:
+        with open(log_path, "a") as log:
+            log.write(text + "\n")
+
+
+def send(message):
+    sys.stdout.write(json.dumps(message) + "\n")
+    sys.stdout.flush()
+
+
+def answer(request_id, value, is_error=False):
+    send({"jsonrpc": "2.0", "id": request_id,
+          "result": {"content": [{"type": "text", "text": json.dumps(value, indent=2)}], "isError": is_error}})
+
+
+breakpoints = []  # (area, address) in the order set
+running = False
+polls = 0
+pc = 0xE000
+mpr = [0xFF, 0xF8, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00]
+
+
+def stop_at(area, address):
+    global pc, running
+    value = int(address, 16)
+    if area == "rom":
+        bank = value >> 13
+        if bank == 0:
+            mpr[7] = 0
+            pc = 0xE000 | (value & 0x1FFF)
+        else:
+            mpr[6] = bank
+            pc = 0xC000 | (value & 0x1FFF)
+    else:
+        pc = value
+    running = False
+
+
+def call_tool(request_id, name, arguments):
+    global running, polls, pc
+    if name == "load_media":
+        breakpoints.clear()
+        running = True
+        answer(request_id, {"success": True, "file_path": arguments.get("file_path")})
+    elif name == "set_breakpoint":
+        breakpoints.append((arguments.get("memory_area", "cpu_addr"), arguments["address"]))
+        answer(request_id, {"success": True})
+    elif name == "remove_breakpoint":
+        key = (arguments.get("memory_area", "cpu_addr"), arguments["address"])
+        if key in breakpoints:
+            breakpoints.remove(key)
+        answer(request_id, {"success": True})
+    elif name == "debug_continue":
+        running = True
+        polls = 0
+        answer(request_id, {"success": True})
+    elif name == "debug_pause":
+        running = False
+        answer(request_id, {"success": True})
+    elif name.startswith("debug_step_"):
+        running = False
+        pc = (pc + 1) & 0xFFFF
+        answer(request_id, {"success": True})
+    elif name == "debug_get_status":
+        if running:
+            polls += 1
+            if polls > polls_before_stop and breakpoints:
+                stop_at(*breakpoints[-1])
+        status = {"paused": not running, "at_breakpoint": not running}
+        if not running:
+            status["pc"] = "%04X" % pc
+        answer(request_id, status)
+    elif name == "get_huc6280_status":
+        answer(request_id, {
+            "A": "12", "X": "34", "Y": "56", "S": "F0", "P": "24", "PC": "%04X" % pc, "SP": "21F0",
+            "physical_PC": "%06X" % ((mpr[pc >> 13] << 13) | (pc & 0x1FFF)),
+            "MPR": [{"value": "%02X" % value, "index": i} for i, value in enumerate(mpr)]})
+    else:
+        answer(request_id, {"error": "Unknown tool: " + name}, True)
+
+
+def misbehave(request_id):
+    if fault == "garbage":
+        sys.stdout.write("Segmentation fault? no: this is not JSON\n")
+        sys.stdout.flush()
+    elif fault == "error":
+        send({"jsonrpc": "2.0", "id": request_id, "error": {"code": -32603, "message": "Internal error: broken"}})
+    elif fault == "iserror":
+        answer(request_id, {"error": "Failed to load media"}, True)
+    elif fault == "badjson":
+        send({"jsonrpc": "2.0", "id": request_id, "result": {"content": [{"type": "text", "text": "not json"}]}})
+    elif fault == "crash":
+        child.kill()
+        os.abort()
+    elif fault == "exit":
+        child.kill()
+        sys.exit(0)
+    # silent: no answer at all
+
+
+record("pid %d %d" % (os.getpid(), child.pid))
+while True:
+    line = sys.stdin.readline()
+    if not line:
+        time.sleep(1000)  # stdin closed: a windowed emulator keeps running
+        continue
+    record(line.strip())
+    try:
+        message = json.loads(line)
+    except ValueError:
+        continue
+    request_id = message.get("id")
+    method = message.get("method")
+    if request_id is None:
+        continue
+    if method == "initialize":
+        send({"jsonrpc": "2.0", "id": request_id, "result": {
+            "protocolVersion": message["params"]["protocolVersion"],
+            "capabilities": {"tools": {}},
+            "serverInfo": {"name": "geargrafx-mcp-server", "version": version}}})
+    elif method == "tools/call":
+        name = message["params"]["name"]
+        if fault and name == fault_on:
+            misbehave(request_id)
+        else:
+            call_tool(request_id, name, message["params"].get("arguments", {}))
+    else:
+        send({"jsonrpc": "2.0", "id": request_id, "error": {"code": -32601, "message": "Method not found"}})

@@ -1,8 +1,10 @@
 // Any tool output through the line store and the error-line parser: no crash; the lines hold
 // every byte but the line ends, none longer than a piece; every diagnostic names a file, a line
 // from 1 on, and a column from 0 (none) to the widest source line there can be; and the parser
-// reads each line alike as text and as bytes.
+// reads each line alike as text and as bytes; make's directory lines never lead out of absolute
+// folders.
 #include "core/errorparser.h"
+#include "core/makedirectories.h"
 #include "core/outputlines.h"
 
 #include <QByteArray>
@@ -39,9 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray kept;
     ErrorLineParser textParser;
     ErrorLineParser bytesParser;
+    MakeDirectoryTracker folders(QStringLiteral("/run"));
     for (qint64 line = lines.firstLine(); line < lines.endLine(); ++line) {
         const QByteArrayView bytes = lines.bytes(line);
         if (bytes.size() > limits.pieceBytes || bytes.contains('\n') || bytes.contains('\r'))
+            std::abort();
+        folders.readLine(bytes);
+        if (!folders.folder().startsWith(u'/'))
             std::abort();
         kept += bytes;
         const std::optional<Diagnostic> diagnostic = textParser.parseLine(QString::fromUtf8(bytes));

@@ -3,6 +3,8 @@
 #include "core/debugemulator.h"
 #include "core/exception.h"
 #include "core/filenames.h"
+#include "core/pathnames.h"
+#include "core/projectfiles.h"
 #include "debug/breakpointmarks.h"
 #include "debug/registersdock.h"
 #include "editing/formedit.h"
@@ -225,6 +227,9 @@ void DebugControls::toggleBreakpoint()
 bool DebugControls::build(TFormEdit *editor)
 {
     const QString caption = editor->Caption();
+    // A file of a project is built as the project is: its image may come from several files.
+    if (findProject(folderOf(caption)))
+        return m_tools->build(editor, ToolSession::MakeGoal::Build);
     const auto compiler = HasExtension(caption, QStringLiteral("c")) ? ToolSession::Compiler::C
                                                                       : ToolSession::Compiler::Assembler;
     return m_tools->compile(editor, compiler).succeeded();
@@ -254,13 +259,16 @@ void DebugControls::debug()
     }
     attach(editor);
     const QString source = editor->Caption();
-    const QString image = RomImageName(source);
-    const QString symbolFile = DebugSession::symbolFileOf(image);
+    // The image the run commands would start: the file's own, else its project's newest.
+    QString image = imageToRun(source);
+    QString symbolFile = DebugSession::symbolFileOf(image);
     bool built = false;
     if (isStale(image, symbolFile, source)) {
         if (!build(editor))
             return; // the Output pane says why
         built = true;
+        image = imageToRun(source);
+        symbolFile = DebugSession::symbolFileOf(image);
     }
     SymbolFile symbols = SymbolFile::read(symbolFile);
     if (!symbols.isValid() && !built) {
@@ -268,6 +276,8 @@ void DebugControls::debug()
                      QStringLiteral("Compile"))
             || !build(editor))
             return;
+        image = imageToRun(source);
+        symbolFile = DebugSession::symbolFileOf(image);
         symbols = SymbolFile::read(symbolFile);
     }
     if (!symbols.isValid()) {

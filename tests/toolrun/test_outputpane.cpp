@@ -238,8 +238,11 @@ void TestOutputPane::outputIsDecodedAsUtf8()
     QFETCH(QString, shown);
     m_pane->beginRun(QStringLiteral("tool"), folder, false);
     for (const QByteArray &chunk : std::as_const(chunks)) {
+        // Each piece is shown before the next one comes.
+        QSignalSpy inserted(m_pane->model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(m_pane->model(), &QAbstractItemModel::dataChanged);
         m_pane->appendOutput(chunk);
-        QTest::qWait(60);
+        QTRY_VERIFY(inserted.count() + changed.count() > 0);
     }
     m_pane->endRun(exited(0, 0));
     QCOMPARE(lines().mid(2, 2), (QStringList{shown, QStringLiteral("Exited with code 0 after 0.00 s")}));
@@ -659,8 +662,9 @@ void TestOutputPane::clearingDropsTheRestOfAFlood()
     QTRY_VERIFY(!watcher.isActive());
     if (!byMessage)
         m_pane->endRun(exited(0, 0));
-    // Time enough for any slice of the first run that would still be due.
-    QTest::qWait(200);
+    // A slice of the first run still due would come on the loop's next turn: two turns show none did.
+    TurnWatcher turns(m_pane->model());
+    QTRY_VERIFY(turns.rowCounts.size() >= 2);
 
     const QStringList expected = byMessage ? QStringList{QStringLiteral("Nothing ran.")}
                                            : QStringList{QStringLiteral("Running: second"),

@@ -42,6 +42,7 @@ activate "$main_window"
 keys ctrl+F6 # main.c active: the project is found from a file that reports nothing
 keys ctrl+F9
 wait_for "make to compile util.c" grep -q '^util.c$' "$sandbox/cc.log"
+caught_up # make has ended: had it gone on to main.c, the image would be there now
 [ ! -e "$game/game.pce" ] || fail "an image was made from a project with an error"
 
 # F8 leads to the error's line in the subfolder; "//" typed there comments the error out. Back in

@@ -16,7 +16,7 @@ start_ostrel "$game"
 focus "$main_window"
 
 keys F9
-sleep 2 # the IDE holds keys back until the tool has ended, but the image check must wait too
+caught_up # the tool has ended
 [ ! -e "$sandbox/my games/game.pce" ] || fail "an image was made from a program with an error"
 
 # F8 puts the caret at the start of the reported line; "//" typed there comments it out.

@@ -18,6 +18,7 @@ role=\$1
 shift
 echo "\$role \$*" >> "$log"
 [ "\$role" = cc ] && echo "\$(basename "\$1")(1): Error: boom" && exit 1
+[ "\$role" = emu ] && echo "emulator ready"
 exit 0
 TOOL
 chmod +x "$sandbox/tool"
@@ -28,8 +29,7 @@ logged() { grep -qxF "$1" "$log"; }
 expect_window() { # name pattern, closing key (Escape when none); activates the window and closes it
     window=$(wait_window "$1")
     activate "$window"
-    keys "${2:-Escape}"
-    no_window "$1"
+    answer "$window" "${2:-Escape}"
 }
 # Save rewrites the active document's file: which file changed tells which window was active.
 expect_saved() { # file that F2 must rewrite
@@ -37,27 +37,24 @@ expect_saved() { # file that F2 must rewrite
     keys F2
     wait_for "F2 to save $1" sh -c '[ "$(stat -c %.9Y "$1")" != "$2" ]' - "$1" "$before"
 }
-main_area() { # x y offset inside the main window's client area from its top left
-    eval "$(xdotool getwindowgeometry --shell "$main_window")"
-    echo $((X + $1)) $((Y + $2))
-}
+# A click on a line of the pane that is no link gives the pane the focus.
 click_output_pane() {
-    # The pane takes the bottom third of the main window, above the status line; its few lines
-    # are at its top, so a click in its middle falls on no line, and no link, but gives it the
-    # focus (its bottom edge may be a scroll bar, which takes none).
-    eval "$(xdotool getwindowgeometry --shell "$main_window")"
-    xdotool mousemove $((X + 150)) $((Y + HEIGHT * 5 / 6 - 10)) click 1
-    sleep 0.3
+    click_at "$output_row"
 }
 
 start_ostrel "$src/a.c" "$src/b.s"
 activate "$main_window"
 
 # From an editor (b.s, the last opened, is active).
+still_picture "$sandbox/start.ppm"
 keys F9
 wait_for "F9 to assemble b.s" logged "as $src/b.s"
+changed_picture "$sandbox/start.ppm" "$sandbox/before.ppm"
 keys shift+F1
 wait_for "Shift+F1 to run b.pce" logged "emu $src/b.pce"
+# The emulator's line and the exit line come where the assembler's run had its exit line.
+changes=$(output_changes "$sandbox/before.ppm")
+output_row=$(printf '%s\n' "$changes" | head -n 1 | cut -d ' ' -f 1,2)
 keys ctrl+F6
 expect_saved "$src/a.c"
 keys ctrl+a
@@ -79,7 +76,7 @@ expect_window '^About this IDE' alt+f # Fermer
 # Edit menu's Copy from the editor.
 click_output_pane
 keys End shift+Up ctrl+c
-copied=$(xclip -o -selection clipboard)
+copied=$(copied_over "")
 [ "$(printf '%s\n' "$copied" | wc -l)" -eq 2 ] || fail "Ctrl+C in the Output pane copied: $copied"
 printf '%s\n' "$copied" | tail -n 1 | grep -q '^Exited with code 0 after ' || fail "Ctrl+C in the Output pane copied: $copied"
 click_output_pane
@@ -91,7 +88,7 @@ activate "$main_window"
 keys ctrl+f
 xdotool type --delay 30 'nop'
 keys shift+Home ctrl+c
-[ "$(xclip -o -selection clipboard)" = nop ] || fail "Ctrl+C in the find field copied: $(xclip -o -selection clipboard)"
+[ "$(copied_over "$copied")" = nop ] || fail "Ctrl+C in the find field copied: $(clipboard)"
 keys ctrl+a
 expect_window '^About this IDE' alt+f # Fermer
 keys ctrl+F6
@@ -106,7 +103,7 @@ activate "$open_dialog"
 keys ctrl+a
 xdotool type --delay 20 "$src/b.s"
 keys Tab Down Return # the type list, "Assembler files", Open
-wait_window '^Ostrel IDE$' >/dev/null
+wait_gone "$open_dialog" "the Open dialog"
 activate "$main_window"
 # The first name that the name box offers for the folder: b.s with the assembler filter still
 # chosen, a.c with the C filter.
@@ -115,8 +112,9 @@ open_first_offered() {
     activate "$open_dialog"
     keys ctrl+a
     xdotool type --delay 20 "$src/"
-    sleep 0.5
+    wait_for "the names in the folder offered" popup_shown
     keys Down Return Return
+    wait_gone "$open_dialog" "the Open dialog"
     activate "$main_window"
 }
 keys ctrl+g F3
@@ -126,7 +124,7 @@ expect_saved "$src/b.s"
 keys F3
 open_dialog=$(wait_window '^Open$')
 activate "$open_dialog"
-keys Tab Up Escape
+answer "$open_dialog" Tab Up Escape
 activate "$main_window"
 keys F3
 open_first_offered
@@ -137,24 +135,17 @@ xdotool type --delay 30 'x'
 keys ctrl+g ctrl+F4
 question=$(wait_window '^Ostrel$')
 activate "$question"
-keys Tab space # Discard
-no_window '^Ostrel$'
+answer "$question" Tab space # Discard
 # Five windows were open; closing the other four leaves none, and F2 then saves nothing.
 activate "$main_window"
 keys ctrl+F4 ctrl+F4 ctrl+F4 ctrl+F4
 stamps=$(stat -c %.9Y "$src/a.c" "$src/b.s")
 
-# From the MDI area without an editor window.
-read -r x y <<POINT
-$(main_area 200 120)
-POINT
-xdotool mousemove "$x" "$y" click 1
-sleep 0.3
-keys F2
+# From the MDI area without an editor window, which fills the main window's top part.
+click_at "200 120"
+keys F2 F9
 no_window '^Save As$'
 [ "$(stat -c %.9Y "$src/a.c" "$src/b.s")" = "$stamps" ] || fail "F2 saved a file with no editor window open"
-keys F9
-sleep 0.5
 [ "$(grep -c . "$log")" -eq 4 ] || fail "F9 without an editor ran a tool: $(cat "$log")"
 keys F3
 expect_window '^Open$'

@@ -32,7 +32,7 @@ activate "$main_window"
 # Completion comes up after three letters; Return takes the chosen name.
 keys ctrl+End
 xdotool type --delay 80 '  jsr vsy'
-sleep 0.5
+wait_for "the completion list" popup_shown
 keys Return
 saved "$src/main.s" 45 "  jsr vsync_wait"
 # Ctrl+Space puts in the only name that fits, from a file of the include folder.
@@ -58,14 +58,15 @@ saved "$sandbox/inc/pad.inc" 8 "wwRATE = 60"
 # Ctrl+click on a name goes to the include folder's file, open by now, on the name's line.
 keys ctrl+F6
 before=$(mtime "$src/main.s")
-keys F2
+keys ctrl+Home F2
 wait_for "Ctrl+F6 to bring main.s back" sh -c '[ "$(stat -c %.9Y "$1")" != "$2" ]' - "$src/main.s" "$before"
-keys ctrl+Home
-eval "$(xdotool getwindowgeometry --shell "$main_window")"
-xdotool mousemove $((X + 200)) $((Y + 100))
-sleep 0.3
-xdotool keydown ctrl click 1 keyup ctrl
-sleep 0.5
+still_picture "$sandbox/before.ppm"
+# Any point of the text at the top of the window lies on the name. The press puts the caret there;
+# the jump follows the release, and is what changes the window after it.
+xdotool mousemove --window "$main_window" 200 100 keydown ctrl mousedown 1
+changed_picture "$sandbox/before.ppm" "$sandbox/pressed.ppm"
+xdotool mouseup 1 keyup ctrl
+wait_for "Ctrl+click to bring pad.inc to the front" window_changed "$sandbox/pressed.ppm"
 xdotool type --delay 80 'yy'
 saved "$sandbox/inc/pad.inc" 5 "yyread_pad:"
 

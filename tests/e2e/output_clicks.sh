@@ -8,9 +8,12 @@ src="$sandbox/src"
 mkdir "$src"
 printf 'int a;\n' > "$src/a.c"
 printf 'nop\n' > "$src/b.s"
+# The compiler reports the error from its second run on, in place of a plain line in the first:
+# what changes in the pane between the two runs is the diagnostic's row.
 cat > "$sandbox/cc" <<'TOOL'
 #!/bin/sh
-echo "$(basename "$1")(1): Error: boom"
+if [ -e "$0.ran" ]; then echo "$(basename "$1")(1): Error: boom"; else echo "checking $1"; fi
+touch "$0.ran"
 exit 1
 TOOL
 chmod +x "$sandbox/cc"
@@ -21,39 +24,41 @@ expect_saved() { # file that F2 must rewrite
     keys F2
     wait_for "F2 to save $1" sh -c '[ "$(stat -c %.9Y "$1")" != "$2" ]' - "$1" "$before"
 }
-click_line() { # line of the pane from its top, modifier keys if any
-    # The pane takes the bottom third of the main window; its lines are at its top: the command,
-    # the folder, the diagnostic, the exit line, each 14 pixels high.
-    line=$1
+click_line() { # diagnostic or exit (the row below), modifier keys if any
+    below=0
+    [ "$1" = exit ] && below=$diagnostic_height
     shift
-    eval "$(xdotool getwindowgeometry --shell "$main_window")"
-    xdotool mousemove $((X + 100)) $((Y + HEIGHT * 5 / 6 - 66 + line * 14))
-    for key in "$@"; do xdotool keydown "$key"; done
-    xdotool click 1
-    for key in "$@"; do xdotool keyup "$key"; done
-    sleep 0.3
+    click_at "$diagnostic_x $((diagnostic_y + below))" "$@"
 }
 
 start_ostrel "$src/b.s" "$src/a.c"
 activate "$main_window"
+still_picture "$sandbox/start.ppm"
 keys F9
+changed_picture "$sandbox/start.ppm" "$sandbox/before.ppm"
+keys F9
+# The diagnostic's row, selected after the run: all of it is drawn anew.
+changes=$(output_changes "$sandbox/before.ppm")
+read -r diagnostic_x diagnostic_y diagnostic_height <<ROW
+$changes
+ROW
 keys ctrl+F6
 expect_saved "$src/b.s"
 
 # A click on the exit line, then Shift and a click on the diagnostic select both lines; b.s
 # stays active.
-click_line 3
-click_line 2 shift
+click_line exit
+click_line diagnostic shift
 keys ctrl+c
-copied=$(xclip -o -selection clipboard)
+copied=$(copied_over "")
 [ "$(printf '%s\n' "$copied" | head -n 1)" = "a.c(1): Error: boom" ] || fail "Shift+click on the diagnostic selected: $copied"
 [ "$(printf '%s\n' "$copied" | wc -l)" -eq 2 ] || fail "Shift+click on the diagnostic selected: $copied"
 expect_saved "$src/b.s"
-click_line 2 ctrl
+click_line diagnostic ctrl
 expect_saved "$src/b.s"
 
 # A plain click follows the diagnostic to a.c.
-click_line 2
+click_line diagnostic
 expect_saved "$src/a.c"
 keys ctrl+q
 wait_exit 0

@@ -28,9 +28,10 @@ start_as_nobody() {
 start_as_nobody
 # Option > Preferences, the C compiler's field, OK; then Option > Save options.
 keys ctrl+o
-focus "$(wait_window '^Options$')"
+options=$(wait_window '^Options$')
+focus "$options"
 xdotool type --delay 20 'my-cc -t pce'
-keys Return
+answer "$options" Return
 focus "$main_window"
 keys alt+o s
 user_file="$home/.config/ostrel/ostrel.ini"
@@ -46,9 +47,9 @@ rm "$user_file"
 printf 'pcecc=my-cc -t pce\r\n' > "$home/.config/ostrel/ostrel.ini"
 chown nobody "$user_file"
 start_as_nobody
+written=$(mtime "$user_file")
 keys alt+o s
-wait_for "the settings saved again" test -f "$user_file"
-sleep 0.5
+wait_for "the settings saved again" sh -c '[ "$(stat -c %.9Y "$1")" != "$2" ]' - "$user_file" "$written"
 grep -q '^pcecc=my-cc -t pce' "$user_file" || fail "the next start did not read the user's file: $(cat "$user_file")"
 keys ctrl+q
 wait_exit 0

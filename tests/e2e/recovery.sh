@@ -26,22 +26,23 @@ printf 'other\n' > "$sandbox/other.c"
 start_ostrel "$sandbox/other.c"
 question=$(wait_window '^Ostrel$')
 activate "$question"
-keys Return # Recover
+answer "$question" Return # Recover
 activate "$main_window"
 # Three windows, in an order the journals' timing decides: each is saved (the untitled one
 # through Save As) and closed.
+stamps() { stat -c %.9Y "$sandbox/game.c" "$sandbox/other.c"; }
+saved_or_asked() { # stamps before
+    [ "$(stamps)" != "$1" ] || window_shown '^Save As$'
+}
 for _ in 1 2 3; do
+    before=$(stamps)
     keys F2
-    save_as=""
-    for _ in $(seq 30); do
-        save_as=$(xdotool search --onlyvisible --name '^Save As$' 2>/dev/null | head -n 1 || true)
-        [ -z "$save_as" ] || break
-        sleep 0.1
-    done
+    wait_for "F2 to save or to ask for a name" saved_or_asked "$before"
+    save_as=$(find_window '^Save As$')
     if [ -n "$save_as" ]; then
         activate "$save_as"
         xdotool type --delay 20 "$sandbox/untitled.c"
-        keys Return
+        answer "$save_as" Return
         activate "$main_window"
     fi
     keys ctrl+F4

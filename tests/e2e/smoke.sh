@@ -15,9 +15,10 @@ wait_for "the seven settings lines" sh -c '[ "$(cat "$1")" = "$2" ]' - "$sandbox
 
 # F3, a full path typed into the real dialog, Return; then type and F2.
 keys F3
-focus "$(wait_window '^Open$')"
+open_dialog=$(wait_window '^Open$')
+focus "$open_dialog"
 xdotool type --delay 20 "$sandbox/my game.c"
-keys Return
+answer "$open_dialog" Return
 focus "$main_window"
 xdotool type --delay 30 '/* hi */'
 keys F2
@@ -25,16 +26,17 @@ wait_for "the saved file" sh -c '[ "$(cat "$1")" = "/* hi */int x;" ]' - "$sandb
 
 # The first window still holds unsaved text: Ctrl+Q asks, and Cancel keeps the program.
 keys ctrl+q
-focus "$(wait_window '^Ostrel$')"
-keys Escape
-sleep 0.5
-kill -0 "$ostrel_pid" || fail "Cancel ended the program"
+question=$(wait_window '^Ostrel$')
+focus "$question"
+answer "$question" Escape
 
 # Ctrl+Q again, Save (the default button), a name in the real save dialog: saved, then ended.
-focus "$main_window"
+focus "$main_window" 2>/dev/null || fail "Cancel ended the program"
 keys ctrl+q
-focus "$(wait_window '^Ostrel$')"
-keys Return
+question=$(wait_window '^Ostrel$')
+kill -0 "$ostrel_pid" || fail "Cancel ended the program"
+focus "$question"
+answer "$question" Return
 focus "$(wait_window '^Save As$')"
 xdotool type --delay 20 "$sandbox/main.c"
 keys Return

@@ -9,13 +9,15 @@ mkfifo "$sandbox/ostrel.ini" "$sandbox/pipe.c"
 start_ostrel "$sandbox/pipe.c" /dev/zero
 
 for _ in 1 2; do
-    focus "$(wait_window '^Ostrel$')"
-    keys Return
+    box=$(wait_window '^Ostrel$')
+    focus "$box"
+    answer "$box" Return
 done
 focus "$main_window"
 keys alt+o s
-focus "$(wait_window '^Ostrel$')"
-keys Return
+box=$(wait_window '^Ostrel$')
+focus "$box"
+answer "$box" Return
 [ -p "$sandbox/ostrel.ini" ] || fail "the settings FIFO was replaced"
 [ -p "$sandbox/pipe.c" ] || fail "the FIFO named on the command line was replaced"
 

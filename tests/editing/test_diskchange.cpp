@@ -5,12 +5,13 @@
 #include "editing/diskchangebar.h"
 #include "editing/formedit.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <Qsci/qsciscintilla.h>
 
 class TestDiskChange : public QObject
@@ -30,12 +31,8 @@ private slots:
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
-    // Another program writes the file, a moment later, so that its time differs too.
-    void changeElsewhere(const QByteArray &bytes)
-    {
-        QThread::msleep(20);
-        QVERIFY(writeFile(m_file, bytes));
-    }
+    // Another program writes the file.
+    void changeElsewhere(const QByteArray &bytes) { QVERIFY(writeFile(m_file, bytes)); }
     static void type(TFormEdit *editor, const QString &text)
     {
         editor->RichEdit1->setFocus();
@@ -58,6 +55,10 @@ void TestDiskChange::init()
     QVERIFY(m_main->show());
     m_file = path(QStringLiteral("game.c"));
     QVERIFY(writeFile(m_file, "one\ntwo\nthree\n"));
+    // Written an hour ago: any later write, the program's or another's, gives it another time.
+    QFile file(m_file);
+    QVERIFY(file.open(QIODevice::ReadWrite)
+            && file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
 }
 
 void TestDiskChange::cleanup()
@@ -165,7 +166,6 @@ void TestDiskChange::twoWindowsOnOneFile()
 {
     TFormEdit *first = m_main->window()->openFile(m_file);
     TFormEdit *second = m_main->window()->openFile(m_file);
-    QThread::msleep(20);
     type(second, QStringLiteral("second "));
     m_main->trigger("Save1");
     // The other window learns of it at once, and its own save asks.

@@ -31,6 +31,16 @@ private:
         waitForJournals();
         return QDir(recoveryFolder()).entryList({QStringLiteral("*.journal")}, QDir::Files);
     }
+    // The text each journal keeps.
+    static QByteArrayList journalTexts()
+    {
+        QByteArrayList texts;
+        for (const QString &name : journals()) {
+            const auto entry = parseJournal(readFile(QDir(recoveryFolder()).filePath(name)));
+            texts << (entry ? entry->bytes : QByteArray("<unreadable>"));
+        }
+        return texts;
+    }
 
     std::unique_ptr<QTemporaryDir> m_state;
     std::unique_ptr<MainWindowFixture> m_main;
@@ -83,7 +93,7 @@ void TestDocumentJournal::writtenAfterAChangeAndGoneAfter()
         editor->subWindow()->close();
     } else {
         editor->RichEdit1->undo();
-        QTest::qWait(50);
+        QTRY_COMPARE(journals(), QStringList());
         editor->subWindow()->close();
     }
     QTRY_COMPARE(journals(), QStringList());
@@ -95,8 +105,11 @@ void TestDocumentJournal::noJournalWithoutRealChanges()
     auto *editor = new TFormEdit(m_main->window());
     editor->RichEdit1->insertAt(QStringLiteral("x"), 0, 0);
     editor->RichEdit1->undo();
-    QTest::qWait(100);
-    QCOMPARE(journals(), QStringList());
+    // A real change in another window, made after, is written after this window's moment has come.
+    auto *other = new TFormEdit(m_main->window());
+    other->RichEdit1->insertAt(QStringLiteral("y"), 0, 0);
+    QTRY_VERIFY(journalTexts().contains("y"));
+    QCOMPARE(journalTexts(), QByteArrayList{"y"});
 }
 
 QTEST_MAIN(TestDocumentJournal)

@@ -10,8 +10,10 @@
 #include "support/contrast.h"
 #include "support/mainwindow.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
+#include <algorithm>
 
 class TestHighlighting : public QObject
 {
@@ -74,6 +76,15 @@ bool paintedWith(QsciScintilla *text, long position, const QColor &colour)
         }
     }
     return false;
+}
+
+// Paints the text control; true once it has told of a caret move since `updates` began.
+bool paintedAfterCaretMove(QsciScintilla *text, const QSignalSpy &updates)
+{
+    text->viewport()->grab();
+    return std::any_of(updates.cbegin(), updates.cend(), [](const QList<QVariant> &arguments) {
+        return arguments.at(0).toInt() & QsciScintilla::SC_UPDATE_SELECTION;
+    });
 }
 } // namespace
 
@@ -384,14 +395,14 @@ void TestHighlighting::currentLineAndBracesAreMarked()
 
     // The caret after ")": in C both braces of the pair are painted on the matched-brace colour,
     // which the text between them is not; elsewhere no brace is.
+    QSignalSpy updates(text, &QsciScintilla::SCN_UPDATEUI);
     send(text, QsciScintilla::SCI_GOTOPOS, 4);
     const QColor matched = highlightColoursFor(text->palette()).braceMatch;
     if (bracesMarked) {
         QTRY_VERIFY(paintedWith(text, 1, matched) && paintedWith(text, 3, matched));
     } else {
-        // Painted once, so that the control has seen the caret where it is now.
-        text->viewport()->grab();
-        QTest::qWait(50);
+        // Painted until the control has told of the caret's move, the moment braces are marked.
+        QTRY_VERIFY(paintedAfterCaretMove(text, updates));
         QVERIFY(!paintedWith(text, 1, matched));
         QVERIFY(!paintedWith(text, 3, matched));
     }

@@ -55,6 +55,24 @@ QStringList items(const QListWidget *list)
         texts << list->item(i)->text();
     return texts;
 }
+
+// The text of each tool tip as it shows, while it lives.
+class TipsShown : public QObject
+{
+public:
+    TipsShown() { qApp->installEventFilter(this); }
+    ~TipsShown() override { qApp->removeEventFilter(this); }
+
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->inherits("QTipLabel"))
+            texts << static_cast<QLabel *>(watched)->text();
+        return QObject::eventFilter(watched, event);
+    }
+};
 } // namespace
 
 class TestSourceNavigation : public QObject
@@ -484,10 +502,12 @@ void TestSourceNavigation::helpOnHover()
     QTRY_COMPARE(QToolTip::text(), asmHelpText(u"tii", HelpFormat::RichText));
     emit text->SCN_DWELLEND(tii + 1, 10, 10);
     QTRY_VERIFY(!QToolTip::isVisible());
-    // A word without help shows nothing, and no note.
+    // A word without help shows nothing, and no note: the help on a word hovered next is the first
+    // tip to show.
+    TipsShown shown;
     emit text->SCN_DWELLSTART(2, 10, 10);
-    QTest::qWait(50);
-    QVERIFY(!QToolTip::isVisible());
+    emit text->SCN_DWELLSTART(tii + 1, 10, 10);
+    QTRY_COMPARE(shown.texts, QStringList{asmHelpText(u"tii", HelpFormat::RichText)});
 }
 
 QTEST_MAIN(TestSourceNavigation)

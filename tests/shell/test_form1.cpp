@@ -1,5 +1,6 @@
 // The main window: its command table, its status line, its keys, the files it is handed, and
 // the reporting of failures.
+#include "support/eventloop.h"
 #include "support/files.h"
 #include "support/mainwindow.h"
 #include "support/modalanswer.h"
@@ -165,7 +166,8 @@ void TestForm1::longStatusMessageDoesNotWidenTheWindow()
     QTRY_COMPARE(window.frameGeometry().width(), 435);
     const int width = window.width();
     window.ShowStatus(QStringLiteral("Compiling ") + QString(500, QLatin1Char('x')) + QStringLiteral(" ..."));
-    QTest::qWait(20);
+    // The layouts the new text asks for have run once the loop has caught up: the width stays.
+    QVERIFY(waitForPostedEvents());
     QCOMPARE(window.width(), width);
     QVERIFY(window.minimumSizeHint().width() < width);
 }

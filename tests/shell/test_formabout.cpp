@@ -1,4 +1,5 @@
 // The About box, and modal windows keeping the main window's shortcuts away.
+#include "support/eventloop.h"
 #include "support/mainwindow.h"
 #include "support/modalanswer.h"
 #include "support/pictures.h"
@@ -123,7 +124,8 @@ private slots:
         QVERIFY(answerModal([&] { openAbout(); }, [](QWidget *modal) {
             QCOMPARE(modal, FormAbout);
             QTest::keyClick(modal->windowHandle(), Qt::Key_Escape);
-            QTest::qWait(20);
+            // Whatever the key set going has run once the loop has caught up: the box still shows.
+            QVERIFY(waitForPostedEvents());
             QVERIFY(modal->isVisible());
             QTest::keyClick(modal->windowHandle(), Qt::Key_Return);
         }));
@@ -208,7 +210,8 @@ private slots:
                 QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
             }
-            QTest::qWait(20);
+            // Whatever the keys set going has run once the loop has caught up: both windows stay.
+            QVERIFY(waitForPostedEvents());
             QVERIFY(modal->isVisible());
             QVERIFY(m_main->window()->isVisible());
             modal->close();

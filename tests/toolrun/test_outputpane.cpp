@@ -230,8 +230,11 @@ void TestOutputPane::outputIsDecodedAsUtf8()
     QFETCH(QString, shown);
     m_pane->beginRun(QStringLiteral("tool"), folder, false);
     for (const QByteArray &chunk : std::as_const(chunks)) {
+        // Each piece is shown before the next one comes.
+        QSignalSpy inserted(m_pane->model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(m_pane->model(), &QAbstractItemModel::dataChanged);
         m_pane->appendOutput(chunk);
-        QTest::qWait(60);
+        QTRY_VERIFY(inserted.count() + changed.count() > 0);
     }
     m_pane->endRun(exited(0, 0));
     QCOMPARE(lines().mid(2, 2), (QStringList{shown, QStringLiteral("Exited with code 0 after 0.00 s")}));

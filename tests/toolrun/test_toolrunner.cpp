@@ -382,7 +382,10 @@ void TestToolRunner::escapeInTheRunningWindowStops()
 void TestToolRunner::windowsStayOpenWhileAToolRuns()
 {
     bool closed = true;
-    QTimer::singleShot(100, this, [&] { closed = m_window->close(); });
+    // Tried on the wait's first turn, long before the tool ends.
+    connect(m_runner, &ToolRunner::started, this, [&] {
+        QTimer::singleShot(0, this, [&] { closed = m_window->close(); });
+    }, Qt::SingleShotConnection);
     QVERIFY(runFixture(QStringLiteral("sleep_then_exit.sh"), {QStringLiteral("0.4")}).succeeded());
     QVERIFY(!closed);
     QVERIFY(m_window->isVisible());
@@ -393,9 +396,12 @@ void TestToolRunner::windowsStayOpenWhileAToolRuns()
 void TestToolRunner::secondRunWhileOneWaitsIsRefused()
 {
     ToolResult second;
-    QTimer::singleShot(100, this, [&] {
-        second = runFixture(QStringLiteral("exit_with.sh"), {QStringLiteral("0")});
-    });
+    // Asked on the wait's first turn, long before the first tool ends.
+    connect(m_runner, &ToolRunner::started, this, [&] {
+        QTimer::singleShot(0, this, [&] {
+            second = runFixture(QStringLiteral("exit_with.sh"), {QStringLiteral("0")});
+        });
+    }, Qt::SingleShotConnection);
     const ToolResult first = runFixture(QStringLiteral("sleep_then_exit.sh"), {QStringLiteral("0.4")});
     QVERIFY(first.succeeded());
     QCOMPARE(second.outcome, ToolResult::Outcome::CouldNotStart);

@@ -125,20 +125,20 @@ void writeInPlace(const QString &fileName, const QByteArray &bytes)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadWrite))
         throw Exception::cannotCreate(fileName);
-    const auto writeAll = [&file](const QByteArray &data, bool injectFaults) {
+    const auto writeAll = [&file](const QByteArray &data, WriteStep step) {
         int writeIndex = 0;
         for (qsizetype offset = 0; offset < data.size(); offset += writeChunkSize, ++writeIndex) {
             const qsizetype length = qMin(writeChunkSize, data.size() - offset);
-            if ((injectFaults && injectedFault(WriteStep::Write, writeIndex))
-                || file.write(data.constData() + offset, length) != length)
+            if (injectedFault(step, writeIndex) || file.write(data.constData() + offset, length) != length)
                 return false;
         }
         return file.resize(data.size()) && file.flush();
     };
-    if (writeAll(bytes, true))
+    if (writeAll(bytes, WriteStep::Write))
         return;
-    file.seek(0);
-    writeAll(old, false);
+    // Half old, half new on the disk unless the old bytes go back whole.
+    if (!file.seek(0) || !writeAll(old, WriteStep::WriteBack))
+        throw Exception::mayBeDamaged(fileName);
     throw Exception::writeError();
 }
 } // namespace

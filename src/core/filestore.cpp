@@ -84,23 +84,23 @@ void setReadFaultHook(ReadFaultHook hook)
     readFaultHook() = std::move(hook);
 }
 
-void checkReadable(const QString &fileName)
+void checkReadable(const QString &fileName, qint64 limit)
 {
     const QFileInfo info(fileName);
     if (existsAsSpecialFile(info))
         throw Exception::cannotOpen(fileName);
-    if (info.size() > maxFileBytes)
-        throw Exception::tooLarge(fileName, info.size(), maxFileBytes);
+    if (info.size() > limit)
+        throw Exception::tooLarge(fileName, info.size(), limit);
 }
 
-QByteArray readWholeFile(const QString &fileName)
+QByteArray readWholeFile(const QString &fileName, qint64 limit)
 {
-    checkReadable(fileName);
+    checkReadable(fileName, limit);
     const RegularFile file(fileName, O_RDONLY);
     if (!file.isOpen() || (readFaultHook() && readFaultHook()(fileName)))
         throw Exception::cannotOpen(fileName);
-    if (file.size() > maxFileBytes)
-        throw Exception::tooLarge(fileName, file.size(), maxFileBytes);
+    if (file.size() > limit)
+        throw Exception::tooLarge(fileName, file.size(), limit);
     QByteArray bytes(file.size(), Qt::Uninitialized);
     qsizetype done = 0;
     while (done < bytes.size()) {

@@ -17,15 +17,15 @@ constexpr qint64 maxFileBytes = qint64(1) << 28;
 
 // Throws, without opening the file, what reading it would surely throw: Exception::cannotOpen
 // for something that is not a regular file (FIFO, socket, device, folder) and
-// Exception::tooLarge for a file over maxFileBytes. A missing file passes; reading reports it.
-void checkReadable(const QString &fileName);
+// Exception::tooLarge for a file over the limit. A missing file passes; reading reports it.
+void checkReadable(const QString &fileName, qint64 limit = maxFileBytes);
 
 // Reads every byte of a regular file. Throws Exception::cannotOpen when it is not a regular
-// file or cannot be opened or read, Exception::tooLarge when it is over maxFileBytes. It reads
+// file or cannot be opened or read, Exception::tooLarge when it is over the limit. It reads
 // as many bytes as the file held when it was opened: a file that grows meanwhile is read up to
 // that size, one that shrinks up to its new end, and a file of the kernel's pseudo file systems,
 // which say they hold nothing (/proc), reads as empty.
-QByteArray readWholeFile(const QString &fileName);
+QByteArray readWholeFile(const QString &fileName, qint64 limit = maxFileBytes);
 
 // True when the file is a regular file that can be opened for reading.
 bool canOpenForReading(const QString &fileName);

@@ -28,6 +28,13 @@ public:
                              .arg(limit / mb));
     }
     static Exception writeError() { return Exception(QStringLiteral("Erreur d'écriture dans le flux")); }
+    // A write in place failed half-way and the old bytes could not be put back either.
+    static Exception mayBeDamaged(const QString &fileName)
+    {
+        return Exception(QStringLiteral("Erreur d'écriture dans le flux: %1 may be damaged, as its old contents "
+                                        "could not be written back. Your text stays in the editor, unsaved")
+                             .arg(fileName));
+    }
 
 private:
     QString m_message;

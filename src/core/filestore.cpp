@@ -84,23 +84,23 @@ void setReadFaultHook(ReadFaultHook hook)
     readFaultHook() = std::move(hook);
 }
 
-void checkReadable(const QString &fileName)
+void checkReadable(const QString &fileName, qint64 limit)
 {
     const QFileInfo info(fileName);
     if (existsAsSpecialFile(info))
         throw Exception::cannotOpen(fileName);
-    if (info.size() > maxFileBytes)
-        throw Exception::tooLarge(fileName, info.size(), maxFileBytes);
+    if (info.size() > limit)
+        throw Exception::tooLarge(fileName, info.size(), limit);
 }
 
-QByteArray readWholeFile(const QString &fileName)
+QByteArray readWholeFile(const QString &fileName, qint64 limit)
 {
-    checkReadable(fileName);
+    checkReadable(fileName, limit);
     const RegularFile file(fileName, O_RDONLY);
     if (!file.isOpen() || (readFaultHook() && readFaultHook()(fileName)))
         throw Exception::cannotOpen(fileName);
-    if (file.size() > maxFileBytes)
-        throw Exception::tooLarge(fileName, file.size(), maxFileBytes);
+    if (file.size() > limit)
+        throw Exception::tooLarge(fileName, file.size(), limit);
     QByteArray bytes(file.size(), Qt::Uninitialized);
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -125,20 +125,20 @@ void writeInPlace(const QString &fileName, const QByteArray &bytes)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadWrite))
         throw Exception::cannotCreate(fileName);
-    const auto writeAll = [&file](const QByteArray &data, bool injectFaults) {
+    const auto writeAll = [&file](const QByteArray &data, WriteStep step) {
         int writeIndex = 0;
         for (qsizetype offset = 0; offset < data.size(); offset += writeChunkSize, ++writeIndex) {
             const qsizetype length = qMin(writeChunkSize, data.size() - offset);
-            if ((injectFaults && injectedFault(WriteStep::Write, writeIndex))
-                || file.write(data.constData() + offset, length) != length)
+            if (injectedFault(step, writeIndex) || file.write(data.constData() + offset, length) != length)
                 return false;
         }
         return file.resize(data.size()) && file.flush();
     };
-    if (writeAll(bytes, true))
+    if (writeAll(bytes, WriteStep::Write))
         return;
-    file.seek(0);
-    writeAll(old, false);
+    // Half old, half new on the disk unless the old bytes go back whole.
+    if (!file.seek(0) || !writeAll(old, WriteStep::WriteBack))
+        throw Exception::mayBeDamaged(fileName);
     throw Exception::writeError();
 }
 } // namespace

@@ -23,8 +23,9 @@ char partnerCharacter(char brace)
 
 BraceMatching::BraceMatching(QsciScintilla *text) : QObject(text), m_text(text)
 {
-    // The text control's handler is a private slot, reachable only through its signature.
-    disconnect(text, SIGNAL(SCN_UPDATEUI(int)), text, SLOT(handleUpdateUI(int)));
+    // The text control's own handler of the signal goes, whatever it is called: every
+    // connection of the signal to the control itself.
+    QObject::disconnect(text, &QsciScintillaBase::SCN_UPDATEUI, text, nullptr);
     connect(text, &QsciScintilla::SCN_UPDATEUI, this, [this](int updated) {
         if (updated & (QsciScintilla::SC_UPDATE_CONTENT | QsciScintilla::SC_UPDATE_SELECTION))
             mark();

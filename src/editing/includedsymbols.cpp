@@ -1,12 +1,13 @@
 #include "editing/includedsymbols.h"
 
+#include "core/exception.h"
+#include "core/filestore.h"
 #include "core/includefolders.h"
 #include "core/pathnames.h"
 #include "editing/formedit.h"
 #include "editing/openeditors.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -78,9 +79,11 @@ std::shared_ptr<const IndexedSymbols> IncludedSymbols::symbolsOf(const QString &
     FileScan &known = m_files[identityOf(fileName)];
     if (known.symbols && known.modified == info.lastModified() && known.size == info.size())
         return known.symbols;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    try {
+        // Never waits for a FIFO nor reads a device: only a regular file, and a bounded one.
+        known = {info.lastModified(), info.size(), indexSymbols(readWholeFile(fileName, maxIncludeBytes), language)};
+    } catch (const Exception &) {
         return nullptr;
-    known = {info.lastModified(), info.size(), indexSymbols(file.readAll(), language)};
+    }
     return known.symbols;
 }

@@ -20,13 +20,19 @@ struct SymbolSource
 class IncludedSymbols
 {
 public:
+    // The largest included file read from the disk; a larger one is left out. Includes are read
+    // and scanned on the GUI thread when navigation or completion asks (once per change of the
+    // file): a few megabytes take some tens of milliseconds, and no real header comes near.
+    static constexpr qint64 maxIncludeBytes = qint64(4) << 20;
+
     explicit IncludedSymbols(const QMdiArea *editors) : m_editors(editors) {}
 
     // Whether a large open document may be scanned now, or its last scan serves (see SymbolIndex).
     enum class Freshness { Current, Recent };
 
     // The files that a document includes, directly or through others, each once, in the order
-    // they are first named. Binary includes and names found nowhere are left out. fileName is
+    // they are first named. Binary includes, names found nowhere and files that cannot be read
+    // as the editor reads a file (not regular, over maxIncludeBytes) are left out. fileName is
     // the document's (empty while untitled); folders are the include folders.
     QVector<SymbolSource> filesIncludedBy(const QString &fileName, const IndexedSymbols &symbols,
                                           SourceLanguage language, const QStringList &folders,

@@ -24,6 +24,12 @@ ConfirmHook &confirmHook()
     static ConfirmHook current;
     return current;
 }
+
+PutOffHook &putOffHook()
+{
+    static PutOffHook current;
+    return current;
+}
 } // namespace
 
 void setConfirmHook(ConfirmHook hook)
@@ -47,6 +53,29 @@ bool confirm(const QString &question, const QString &goOnButton, const QString &
     }
     box.exec();
     return box.clickedButton() == goOn;
+}
+
+void setPutOffHook(PutOffHook hook)
+{
+    putOffHook() = std::move(hook);
+}
+
+PutOffAnswer askOrPutOff(const QString &question, const QString &goOnButton, const QString &discardButton,
+                         const QString &laterButton)
+{
+    if (putOffHook())
+        return putOffHook()(question);
+    QMessageBox box(QMessageBox::Warning, applicationTitle(), question, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QPushButton *goOn = box.addButton(goOnButton, QMessageBox::AcceptRole);
+    QPushButton *discard = box.addButton(discardButton, QMessageBox::DestructiveRole);
+    // Escape and the close box click the escape button: the one that loses nothing.
+    box.setEscapeButton(box.addButton(laterButton, QMessageBox::RejectRole));
+    box.setDefaultButton(goOn);
+    box.exec();
+    if (box.clickedButton() == goOn)
+        return PutOffAnswer::GoOn;
+    return box.clickedButton() == discard ? PutOffAnswer::Discard : PutOffAnswer::Later;
 }
 
 void setMessageBoxHook(MessageBoxHook newHook)

@@ -33,6 +33,16 @@ bool confirm(const QString &question, const QString &goOnButton, const QString &
 using ConfirmHook = std::function<bool(const QString &question)>;
 void setConfirmHook(ConfirmHook hook);
 
+// A question that may be put off: a button that goes on (the default), one that throws something
+// away, and one that leaves everything as it is for another time. Escape and the close box put
+// it off too, so that a stray key never throws anything away.
+enum class PutOffAnswer { GoOn, Discard, Later };
+PutOffAnswer askOrPutOff(const QString &question, const QString &goOnButton, const QString &discardButton,
+                         const QString &laterButton);
+// While a hook is set, askOrPutOff takes its answer from the hook, given the question.
+using PutOffHook = std::function<PutOffAnswer(const QString &question)>;
+void setPutOffHook(PutOffHook hook);
+
 // While a hook is set, the questions take their answer from the hook, given what they are
 // about: the document's caption, or the settings file.
 using SaveQuestionHook = std::function<SaveAnswer(const QString &caption)>;

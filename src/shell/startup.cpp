@@ -30,11 +30,16 @@ void offerRecovery(TForm1 &mainWindow)
                               QLocale().toString(QDateTime::fromMSecsSinceEpoch(orphan.entry.changedMs),
                                                  QLocale::ShortFormat));
     }
-    const bool recover = confirm(QStringLiteral("Ostrel ended without saving these documents:\n\n%1\n\n"
-                                                "Recover them? Nothing reaches a file until you save.")
-                                     .arg(documents.join(u'\n')),
-                                 QStringLiteral("&Recover"), QStringLiteral("&Discard"));
-    if (recover) {
+    const QString question = QStringLiteral("Ostrel ended without saving these documents:\n\n%1\n\n"
+                                            "Recover them? Nothing reaches a file until you save; Not Now keeps "
+                                            "them for the next start.")
+                                 .arg(documents.join(u'\n'));
+    const PutOffAnswer answer = askOrPutOff(question, QStringLiteral("&Recover"), QStringLiteral("&Discard"),
+                                            QStringLiteral("&Not Now"));
+    // Not now: the journals stay, offered again at the next start.
+    if (answer == PutOffAnswer::Later)
+        return;
+    if (answer == PutOffAnswer::GoOn) {
         for (const OrphanJournal &orphan : orphans)
             (new TFormEdit(&mainWindow))->recover(orphan.entry);
     }

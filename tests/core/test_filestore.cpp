@@ -26,6 +26,8 @@ private slots:
     void fullDiskLeavesOldFileWhole();
     void inPlaceWhereTheFolderRefusesNewFiles_data();
     void inPlaceWhereTheFolderRefusesNewFiles();
+    void failedWriteBackSaysTheFileMayBeDamaged_data();
+    void failedWriteBackSaysTheFileMayBeDamaged();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -135,6 +137,43 @@ void TestFileStore::inPlaceWhereTheFolderRefusesNewFiles()
     // A file that does not exist yet needs the folder: no in-place write there.
     faults.failing = [](WriteStep step, int) { return step == WriteStep::Temporary; };
     QVERIFY_THROWS_EXCEPTION(Exception, writeWholeFile(path(QStringLiteral("new.c")), bytes));
+}
+
+void TestFileStore::failedWriteBackSaysTheFileMayBeDamaged_data()
+{
+    QTest::addColumn<int>("failingWrite");
+    QTest::addColumn<int>("failingWriteBack"); // -1: the old bytes go back whole
+    QTest::newRow("first chunk, then the first chunk back") << 0 << 0;
+    QTest::newRow("in the middle, then half-way back") << 1 << 1;
+    QTest::newRow("in the middle, old bytes back whole") << 1 << -1;
+}
+
+void TestFileStore::failedWriteBackSaysTheFileMayBeDamaged()
+{
+    QFETCH(int, failingWrite);
+    QFETCH(int, failingWriteBack);
+    const QString fileName = path(QStringLiteral("game.c"));
+    const QByteArray old(2 * writeChunkSize + 3, 'o');
+    QVERIFY(writeFile(fileName, old));
+    WriteFaults faults;
+    faults.failing = [=](WriteStep step, int index) {
+        return step == WriteStep::Temporary || (step == WriteStep::Write && index == failingWrite)
+            || (step == WriteStep::WriteBack && index == failingWriteBack);
+    };
+    try {
+        writeWholeFile(fileName, QByteArray(3 * writeChunkSize, 'n'));
+        QFAIL("the save must fail");
+    } catch (const Exception &error) {
+        QCOMPARE(error.message(), failingWriteBack < 0
+                                      ? QStringLiteral("Erreur d'écriture dans le flux")
+                                      : QStringLiteral("Erreur d'écriture dans le flux: %1 may be damaged, as its old "
+                                                       "contents could not be written back. Your text stays in the "
+                                                       "editor, unsaved")
+                                            .arg(fileName));
+    }
+    if (failingWriteBack < 0)
+        QCOMPARE(readFile(fileName), old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("game.c")});
 }
 
 void TestFileStore::fullDiskLeavesOldFileWhole()

@@ -13,11 +13,25 @@
 
 Q_DECLARE_METATYPE(QsciScintilla::BraceMatch)
 
+// A text control with a handler of its own for SCN_UPDATEUI under a name the library does not
+// use today, as a later version of it may name its own.
+class RenamedHandlerText : public QsciScintilla
+{
+    Q_OBJECT
+
+public:
+    RenamedHandlerText() { connect(this, SIGNAL(SCN_UPDATEUI(int)), SLOT(updateUserInterface(int))); }
+    int handled = 0;
+
+private slots:
+    void updateUserInterface(int) { ++handled; }
+};
+
 class TestBraceMatching : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QsciScintilla> m_text;
+    std::unique_ptr<RenamedHandlerText> m_text;
     BraceMatching *m_braces = nullptr;
 
     void setText(const QByteArray &bytes, long caret)
@@ -31,7 +45,7 @@ class TestBraceMatching : public QObject
 private slots:
     void init()
     {
-        m_text = std::make_unique<QsciScintilla>();
+        m_text = std::make_unique<RenamedHandlerText>();
         setHighlighting(m_text.get(), SourceLanguage::C);
         m_braces = new BraceMatching(m_text.get());
     }
@@ -94,14 +108,17 @@ private slots:
             return shown.pixel(x + 1, y + 1); // the top left corner of the cell: no glyph there
         };
         // The text control's own handler of caret moves, which counts the caret's column from
-        // the start of its line each time, no longer runs.
+        // the start of its line each time, no longer runs, whatever its name.
         QSignalSpy columnsCounted(m_text.get(), &QsciScintilla::cursorPositionChanged);
+        QSignalSpy updates(m_text.get(), &QsciScintilla::SCN_UPDATEUI);
         setText("f(x);", 4);
         QTRY_COMPARE(backgroundAt(1), marked);
         QCOMPARE(backgroundAt(3), marked);
         m_text->SendScintilla(QsciScintilla::SCI_GOTOPOS, 5UL); // away from both
         QTRY_VERIFY(backgroundAt(1) != marked);
+        QVERIFY(!updates.isEmpty());
         QCOMPARE(columnsCounted.count(), 0);
+        QCOMPARE(m_text->handled, 0);
     }
 };
 

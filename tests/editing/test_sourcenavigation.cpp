@@ -1,7 +1,10 @@
 // Source navigation in the editor: go to definition across includes, go to symbol, completion,
 // help on instructions, and the Edit menu items and keys that reach them.
+#include "support/specialfiles.h"
+#include "support/timelimit.h"
 #include "core/asmhelp.h"
 #include "editing/formedit.h"
+#include "editing/includedsymbols.h"
 #include "editing/symbolindex.h"
 #include "editing/symbolpopup.h"
 #include "platform/messagebox.h"
@@ -99,6 +102,10 @@ private slots:
     void completionContents();
     void completionComesUpAfterThreeLetters();
     void largeDocumentIsScannedWhenTypingPauses();
+    void includesThatAreNoRegularFileAreLeftOut_data();
+    void includesThatAreNoRegularFileAreLeftOut();
+    void includesOverTheLimitAreLeftOut_data();
+    void includesOverTheLimitAreLeftOut();
     void helpOnTheWordAtTheCaret_data();
     void helpOnTheWordAtTheCaret();
     void helpOnHover();
@@ -457,6 +464,77 @@ void TestSourceNavigation::largeDocumentIsScannedWhenTypingPauses()
     QTest::keyClicks(textControl, QStringLiteral("c"));
     QVERIFY(textControl->SendScintilla(QsciScintilla::SCI_AUTOCACTIVE));
     QTRY_COMPARE(items(completionList()), QStringList({"vsync_wait"}));
+}
+
+void TestSourceNavigation::includesThatAreNoRegularFileAreLeftOut_data()
+{
+    QTest::addColumn<FileKind>("kind");
+    QTest::newRow("FIFO") << FileKind::FifoAlone;
+    QTest::newRow("FIFO with a writer") << FileKind::FifoWithWriter;
+    QTest::newRow("link to a FIFO") << FileKind::LinkToFifo;
+    QTest::newRow("device") << FileKind::CharDevice;
+    QTest::newRow("folder") << FileKind::Folder;
+    QTest::newRow("socket") << FileKind::Socket;
+    QTest::newRow("larger than a document") << FileKind::TooLarge;
+}
+
+void TestSourceNavigation::includesThatAreNoRegularFileAreLeftOut()
+{
+    QFETCH(FileKind, kind);
+    // A read that waits for ever lets no timer fire: the alarm ends a test that hangs.
+    const TimeLimit limit(20);
+    SpecialFiles special;
+    const QString bad = special.make(kind, QDir(folder()).filePath(QStringLiteral("bad.inc")));
+    QVERIFY(!bad.isEmpty());
+    write(QStringLiteral("defs.inc"), "\nvsync_wait:\n  rts\nvsync_count = 0\n");
+    TFormEdit *main = open(QStringLiteral("main.s"), "  .include \"" + QFile::encodeName(bad)
+                                                      + "\"\n  .include \"defs.inc\"\n  jsr vsync_wait\n  lda vsync\n");
+    // The other include still counts, for completion and for going to a definition.
+    putCaret(main, "lda vsync");
+    trigger("Complete1");
+    QTRY_VERIFY(completionList());
+    QCOMPARE(items(completionList()), QStringList({"vsync_count", "vsync_wait"}));
+    main->RichEdit1->SendScintilla(QsciScintilla::SCI_AUTOCCANCEL);
+    putCaret(main, "jsr vsy");
+    trigger("Gotodefinition1");
+    QCOMPARE(QFileInfo(m_form->activeEditor()->Caption()).fileName(), QStringLiteral("defs.inc"));
+    QCOMPARE(caretLine(m_form->activeEditor()), 2);
+    if (kind == FileKind::FifoWithWriter)
+        QVERIFY(special.queuedBytesUntouched());
+}
+
+void TestSourceNavigation::includesOverTheLimitAreLeftOut_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("at the limit") << IncludedSymbols::maxIncludeBytes << true;
+    QTest::newRow("over the limit") << IncludedSymbols::maxIncludeBytes + 1 << false;
+}
+
+void TestSourceNavigation::includesOverTheLimitAreLeftOut()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    QByteArray big("big_label:\n");
+    big += QByteArray(size - big.size() - 1, ';') + '\n';
+    write(QStringLiteral("big.inc"), big);
+    write(QStringLiteral("defs.inc"), "\nvsync_wait:\n  rts\n");
+    TFormEdit *main = open(QStringLiteral("main.s"), "  .include \"big.inc\"\n  .include \"defs.inc\"\n"
+                                                      "  jsr big_label\n  jsr vsync_wait\n");
+    putCaret(main, "jsr big");
+    trigger("Gotodefinition1");
+    if (read) {
+        QCOMPARE(QFileInfo(m_form->activeEditor()->Caption()).fileName(), QStringLiteral("big.inc"));
+        m_form->activeEditor()->subWindow()->close();
+    } else {
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("No definition of big_label"));
+        QCOMPARE(m_form->activeEditor(), main);
+    }
+    // The other include counts either way.
+    m_form->mdiArea()->setActiveSubWindow(main->subWindow());
+    putCaret(main, "jsr vsy");
+    trigger("Gotodefinition1");
+    QCOMPARE(QFileInfo(m_form->activeEditor()->Caption()).fileName(), QStringLiteral("defs.inc"));
 }
 
 void TestSourceNavigation::helpOnTheWordAtTheCaret_data()

@@ -31,6 +31,7 @@ private slots:
     void saveAsProbeFailureChangesNothing();
     void saveAsOverwritesAndWritesEmptyDocuments();
     void failedSaveKeepsFlagsAndOldFile();
+    void failedWriteBackSaysTheFileMayBeDamaged();
     void commandsWithoutAnEditorDoNothing();
     void closeWithoutWindowStillReports();
     void closingAsksOnlyForRealChanges_data();
@@ -271,6 +272,29 @@ void TestFileMenu::failedSaveKeepsFlagsAndOldFile()
     QCOMPARE(m_main->boxes.size(), 2);
     QCOMPARE(editor->Caption(), fileName);
     QVERIFY(!QFileInfo::exists(other));
+}
+
+void TestFileMenu::failedWriteBackSaysTheFileMayBeDamaged()
+{
+    const QString fileName = path(QStringLiteral("game.c"));
+    QVERIFY(writeFile(fileName, "old"));
+    TFormEdit *editor = window()->openFile(fileName);
+    QTest::keyClicks(editor->RichEdit1, QStringLiteral("new"));
+    // Written in place, as in a folder that takes no new file; that write fails, and so does
+    // writing the old bytes back.
+    m_main->writeFaults.failing = [](WriteStep step, int) {
+        return step == WriteStep::Temporary || step == WriteStep::Write || step == WriteStep::WriteBack;
+    };
+    m_main->trigger("Save1");
+    QCOMPARE(m_main->boxes.size(), 1);
+    QCOMPARE(m_main->boxes[0].text, QStringLiteral("Erreur d'écriture dans le flux: %1 may be damaged, as its old "
+                                                   "contents could not be written back. Your text stays in the "
+                                                   "editor, unsaved.")
+                                        .arg(fileName));
+    QCOMPARE(m_main->boxes[0].icon, MessageIcon::Critical);
+    QCOMPARE(editor->textBytes(), QByteArray("newold"));
+    QVERIFY(editor->Modified());
+    QVERIFY(editor->hasRealChanges());
 }
 
 void TestFileMenu::commandsWithoutAnEditorDoNothing()

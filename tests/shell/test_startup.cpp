@@ -5,6 +5,8 @@
 #include "support/loopguard.h"
 #include "support/mainwindow.h"
 #include "editing/formedit.h"
+#include "editing/journalstore.h"
+#include "core/journal.h"
 #include "core/settingsfile.h"
 #include "prefs/settingsstore.h"
 #include "shell/startup.h"
@@ -12,8 +14,11 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -51,6 +56,8 @@ private slots:
     void startUpShowsMainWindowWithOneEditor();
     void startUpFailureIsShownAndEndsTheProgram();
     void startUpOpensNamedFilesInsteadOfAnEmptyWindow();
+    void recoveryQuestion_data();
+    void recoveryQuestion();
 
 private:
     std::unique_ptr<TestHooks> m_hooks;
@@ -131,6 +138,78 @@ void TestStartUp::startUpOpensNamedFilesInsteadOfAnEmptyWindow()
     QCOMPARE(captions, QStringList({dir.filePath(QStringLiteral("a b.c")), QStringLiteral("New File")}));
     QCOMPARE(m_hooks->boxes.size(), 1);
     QCOMPARE(m_hooks->boxes[0].text, QStringLiteral("Impossible d'ouvrir le fichier %1.").arg(dir.filePath(QStringLiteral("missing.s"))));
+}
+
+void TestStartUp::recoveryQuestion_data()
+{
+    QTest::addColumn<QString>("answer"); // a button's text, "Escape" or "close box"
+    QTest::addColumn<bool>("recovered");
+    QTest::addColumn<bool>("kept"); // offered again at the next start
+    QTest::newRow("Recover") << "&Recover" << true << false;
+    QTest::newRow("Discard") << "&Discard" << false << false;
+    QTest::newRow("Not Now") << "&Not Now" << false << true;
+    QTest::newRow("Escape") << "Escape" << false << true;
+    QTest::newRow("close box") << "close box" << false << true;
+}
+
+void TestStartUp::recoveryQuestion()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, recovered);
+    QFETCH(bool, kept);
+    QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    QVERIFY(QDir().mkpath(recoveryFolder()));
+    // A killed session had the process number this one has, as in a container: its journal,
+    // and the lock file it left, which nobody holds.
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString caption = QDir(state.path()).filePath(QStringLiteral("game.c"));
+    const QByteArray journal = formatJournal({caption, false, {}, 1000, "unsaved work\n"});
+    const QString journalPath = QDir(recoveryFolder()).filePath(pid + QStringLiteral("-1.journal"));
+    QVERIFY(writeFile(journalPath, journal));
+    QVERIFY(writeFile(QDir(recoveryFolder()).filePath(pid + QStringLiteral(".lock")), pid.toUtf8() + "\nostrel\n"));
+    // The question shows in its own window, answered as a user would.
+    setPutOffHook({});
+
+    const LoopGuard guard(10000);
+    bool asked = false;
+    QString question;
+    QMap<QString, QByteArray> documents; // caption: text
+    QTimer answering;
+    connect(&answering, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box && !asked) {
+            asked = true;
+            question = box->text();
+            if (answer == QLatin1String("Escape"))
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (answer == QLatin1String("close box"))
+                box->close();
+            for (QPushButton *button : box->findChildren<QPushButton *>()) {
+                if (button->text() == answer) // none for a key or the close box
+                    button->click();
+            }
+            return;
+        }
+        // Back in the main window's own event loop, once the question is answered.
+        if (!Form1 || box || QThread::currentThread()->loopLevel() != 1)
+            return;
+        answering.stop();
+        for (QMdiSubWindow *window : Form1->mdiArea()->subWindowList()) {
+            if (auto *editor = qobject_cast<TFormEdit *>(window->widget()))
+                documents[editor->Caption()] = editor->textBytes();
+        }
+        Form1->close(); // the recovered document's changes are discarded at the question
+    });
+    answering.start(10);
+    QCOMPARE(runOstrel(), 0);
+    QVERIFY(!guard.fired());
+    QVERIFY(asked);
+    QVERIFY2(question.contains(caption), qPrintable(question));
+    QCOMPARE(documents.value(caption, "<not recovered>"), recovered ? QByteArray("unsaved work\n") : QByteArray("<not recovered>"));
+    QCOMPARE(readFile(journalPath), kept ? journal : QByteArray("<missing>"));
+    const QList<OrphanJournal> nextStart = orphanJournals();
+    QCOMPARE(nextStart.size(), kept ? 1 : 0);
 }
 
 QTEST_MAIN(TestStartUp)

@@ -13,8 +13,8 @@
 // Every seam of the program answered by the test instead of a modal window, for as long as this
 // lives, and what each was asked recorded: message boxes, the save question, the file dialogs
 // and the file store's reads and writes. Untold, a box is only recorded, the question is
-// answered Discard, a confirmation is cancelled, a file dialog is cancelled and every read and
-// write succeeds.
+// answered Discard, a confirmation is cancelled, a question that may be put off is put off, a
+// file dialog is cancelled and every read and write succeeds.
 class TestHooks
 {
 public:
@@ -33,6 +33,10 @@ public:
             confirmations << question;
             return confirmAnswer;
         });
+        setPutOffHook([this](const QString &question) {
+            putOffQuestions << question;
+            return putOffAnswer;
+        });
     }
     ~TestHooks()
     {
@@ -40,6 +44,7 @@ public:
         setSaveQuestionHook({});
         setFileDialogHook({});
         setConfirmHook({});
+        setPutOffHook({});
     }
     TestHooks(const TestHooks &) = delete;
     TestHooks &operator=(const TestHooks &) = delete;
@@ -57,6 +62,8 @@ public:
     FileDialogAnswer dialogAnswer;
     QStringList confirmations; // the questions with one button that goes on, and Cancel
     bool confirmAnswer = false;
+    QStringList putOffQuestions; // the questions that may be put off
+    PutOffAnswer putOffAnswer = PutOffAnswer::Later;
     WriteFaults writeFaults;
     ReadFaults readFaults;
 };

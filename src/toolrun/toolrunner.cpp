@@ -36,8 +36,8 @@ ToolRunner::ToolRunner(QWidget *window) : QObject(window), m_window(window)
 
 ToolRunner::~ToolRunner() = default;
 
-ToolResult ToolRunner::run(const QString &program, const QStringList &arguments,
-                           const QString &workingFolder, const QString &description)
+ToolResult ToolRunner::run(const QString &program, const QStringList &arguments, const QString &workingFolder,
+                           const QString &description, const QProcessEnvironment &environment)
 {
     if (m_process) {
         ToolResult refused;
@@ -58,6 +58,8 @@ ToolResult ToolRunner::run(const QString &program, const QStringList &arguments,
     process.setArguments(arguments);
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
+    if (!environment.isEmpty())
+        process.setProcessEnvironment(environment);
     // A tool that asks for input must not wait for ever for a keyboard it cannot have.
     process.setStandardInputFile(QProcess::nullDevice());
     // One pipe of our own for both channels keeps the order in which the tool wrote them, and is

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -42,9 +43,10 @@ public:
     // Starts `program` in `workingFolder` (the current folder when empty) in a process group of
     // its own, with stdout and stderr merged in arrival order and stdin empty, and returns when
     // the program has ended. `description` is what the Running window says is running. While one
-    // run waits, another is refused as one that could not start.
-    ToolResult run(const QString &program, const QStringList &arguments,
-                   const QString &workingFolder, const QString &description);
+    // run waits, another is refused as one that could not start. An empty environment: the
+    // program's own.
+    ToolResult run(const QString &program, const QStringList &arguments, const QString &workingFolder,
+                   const QString &description, const QProcessEnvironment &environment = {});
 
     // Asks the running program and its whole process group to end (SIGTERM), and kills what is
     // left of the group (SIGKILL) after a grace period or once the program itself has ended.

@@ -3,6 +3,7 @@
 #include "core/filenames.h"
 #include "core/projectfiles.h"
 #include "core/shellwords.h"
+#include "core/toolenvironment.h"
 #include "editing/formedit.h"
 #include "editing/openeditors.h"
 #include "editing/textplaces.h"
@@ -39,6 +40,12 @@ void placeCaret(QsciScintilla *text, int line, int column)
     showLine(text, line - 1, column - 1);
     text->setFocus();
 }
+// The compilers' and make's messages in the language the Output pane reads; an emulator keeps
+// the user's.
+QProcessEnvironment toolEnvironment()
+{
+    return withEnglishMessages(QProcessEnvironment::systemEnvironment());
+}
 } // namespace
 
 QString ToolRunOutcome::failureReason() const
@@ -63,7 +70,7 @@ ToolRunOutcome ToolSession::compile(TFormEdit *editor, Compiler compiler)
     emit statusMessage(QStringLiteral("Compiling %1 ...").arg(caption));
     const ToolRunOutcome outcome = run(c ? m_commands.CcPath : m_commands.AsPath, caption,
                                        c ? QStringLiteral("C compiler") : QStringLiteral("Asm compiler"),
-                                       editor, true);
+                                       editor, true, toolEnvironment());
     if (outcome.succeeded())
         emit statusMessage(QStringLiteral("Compiled %1").arg(caption));
     else
@@ -75,7 +82,7 @@ ToolRunOutcome ToolSession::runEmulator(TFormEdit *editor, int index)
 {
     const QString romImage = editor->Untitled() ? RomImageName(editor->Caption()) : imageToRun(editor->Caption());
     const ToolRunOutcome outcome = run(m_commands.EmuPath[size_t(index)], romImage,
-                                       QStringLiteral("Emu #%1").arg(index), editor, false);
+                                       QStringLiteral("Emu #%1").arg(index), editor, false, {});
     // A run that went well leaves the status line alone.
     if (!outcome.succeeded())
         emit statusMessage(QStringLiteral("Run failed: %1 (%2)").arg(romImage, outcome.failureReason()));
@@ -112,7 +119,8 @@ bool ToolSession::build(TFormEdit *editor, MakeGoal goal)
     if (goal == MakeGoal::Clean)
         arguments << QStringLiteral("clean");
     const ToolResult result = execute(QStringLiteral("make"), arguments,
-                                      QStringLiteral("make ") + arguments.join(u' '), project->folder, false);
+                                      QStringLiteral("make ") + arguments.join(u' '), project->folder, false,
+                                      toolEnvironment());
     if (result.succeeded())
         emit statusMessage(QStringLiteral("Built %1").arg(shown));
     else
@@ -154,17 +162,17 @@ void ToolSession::clearMarks() const
 }
 
 ToolResult ToolSession::execute(const QString &program, const QStringList &arguments, const QString &commandLine,
-                                const QString &folder, bool unsavedChanges)
+                                const QString &folder, bool unsavedChanges, const QProcessEnvironment &environment)
 {
     m_outputPane->beginRun(commandLine, folder, unsavedChanges);
-    const ToolResult result = m_runner->run(program, arguments, folder, commandLine);
+    const ToolResult result = m_runner->run(program, arguments, folder, commandLine, environment);
     m_outputPane->endRun(result);
     markEditors();
     return result;
 }
 
 ToolRunOutcome ToolSession::run(const QString &toolCommand, const QString &fileName, const QString &toolField,
-                                TFormEdit *editor, bool noteUnsavedChanges)
+                                TFormEdit *editor, bool noteUnsavedChanges, const QProcessEnvironment &environment)
 {
     OutputPane *pane = showOutputPane();
     clearMarks();
@@ -178,7 +186,7 @@ ToolRunOutcome ToolSession::run(const QString &toolCommand, const QString &fileN
     const QString commandLine = composeCommandLine(toolCommand, fileName);
     const InterpreterCall call = interpreterCall(commandLine);
     const ToolResult result = execute(call.program, call.arguments, commandLine, workingFolderFor(editor, fileName),
-                                      noteUnsavedChanges && editor->hasRealChanges());
+                                      noteUnsavedChanges && editor->hasRealChanges(), environment);
     return {result.succeeded() ? ToolRunOutcome::Kind::Succeeded : ToolRunOutcome::Kind::Failed, result};
 }
 

@@ -65,10 +65,10 @@ signals:
 
 private:
     ToolRunOutcome run(const QString &toolCommand, const QString &fileName, const QString &toolField,
-                       TFormEdit *editor, bool noteUnsavedChanges);
+                       TFormEdit *editor, bool noteUnsavedChanges, const QProcessEnvironment &environment);
     // Runs a program in the Output pane and marks what it reported in the editors.
     ToolResult execute(const QString &program, const QStringList &arguments, const QString &commandLine,
-                       const QString &folder, bool unsavedChanges);
+                       const QString &folder, bool unsavedChanges, const QProcessEnvironment &environment);
     // Saves the documents with real changes inside the folder; false when one was not saved.
     bool saveDocumentsIn(const QString &folder, const QString &shownFolder);
     void clearMarks() const;

@@ -45,6 +45,7 @@ private slots:
     void runWithEmulator_data();
     void runWithEmulator();
     void withoutAnEditorNothingHappens();
+    void compilersSpeakEnglishEmulatorsTheUsersLanguage();
     void outputPaneShowsTheRun();
     void errorLinksOpenTheFileAtTheLine();
     void errorLinkToAMissingFileOpensNoWindow();
@@ -334,6 +335,33 @@ void TestToolSession::runWithEmulator()
     }
     QCOMPARE(m_main->status(), reason.isEmpty() ? QStringLiteral("before")
                                         : QStringLiteral("Run failed: %1 (%2)").arg(image, reason));
+}
+
+// The Output pane reads English messages; the user's language is kept for the emulator.
+void TestToolSession::compilersSpeakEnglishEmulatorsTheUsersLanguage()
+{
+    TFormEdit *editor = openFile(QStringLiteral("game.c"), "int x;\n");
+    QVERIFY(editor);
+    const QByteArray savedAll = qgetenv("LC_ALL");
+    const QByteArray savedLanguage = qgetenv("LANGUAGE");
+    qputenv("LC_ALL", "fr_FR.UTF-8");
+    qputenv("LANGUAGE", "fr");
+    const QString show = QStringLiteral("printf 'messages=%s all=%s language=%s\\n' \"$LC_MESSAGES\" \"$LC_ALL\" "
+                                        "\"$LANGUAGE\"; true");
+    form()->commands().CcPath = show;
+    form()->commands().EmuPath[0] = show;
+    m_main->trigger("CompileC1");
+    const QString compiled = paneText();
+    m_main->trigger("Runwithemu01");
+    const QString played = paneText();
+    for (const auto &[name, value] : {std::pair{"LC_ALL", savedAll}, std::pair{"LANGUAGE", savedLanguage}}) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    QVERIFY2(compiled.contains(QStringLiteral("messages=C all= language=\n")), qPrintable(compiled));
+    QVERIFY2(played.contains(QStringLiteral("all=fr_FR.UTF-8 language=fr\n")), qPrintable(played));
 }
 
 void TestToolSession::withoutAnEditorNothingHappens()

@@ -5,6 +5,8 @@
 #include "platform/application.h"
 #include "platform/designedfont.h"
 #include "platform/messagebox.h"
+#include "rommap/rommappanel.h"
+#include "toolrun/outputpane.h"
 #include "toolrun/toolsession.h"
 #include "ui_form1.h"
 
@@ -61,6 +63,13 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
         connect(m_tools, &ToolSession::statusMessage, this, [this](const QString &text) {
             ShowStatus(text);
             statusBar()->repaint();
+        });
+        connect(m_tools, &ToolSession::compiled, this,
+                [this](const CompileReport &report) { romMapPanel()->showCompile(report); });
+        // The Window menu's panel items tell whether their panel is showing.
+        connect(ui->Window1, &QMenu::aboutToShow, this, [this] {
+            ui->Rommap1->setChecked(m_romMap && !m_romMap->isHidden());
+            ui->Output1->setChecked(m_tools->outputPane() && !m_tools->outputPane()->isHidden());
         });
         // At logout the session asks first: the same question as at Quit, and Cancel stays.
         connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &session) {
@@ -144,6 +153,8 @@ void TForm1::bindCommands()
     bindCommand("Clear1", &TForm1::Clear1Click);
     bindCommand("Tile1", &TForm1::Tile1Click);
     bindCommand("Cascade1", &TForm1::Cascade1Click);
+    bindCommand("Rommap1", &TForm1::Rommap1Click);
+    bindCommand("Output1", &TForm1::Output1Click);
     bindCommand("About1", &TForm1::About1Click);
     bindCommand("Smartcompile1", &TForm1::Smartcompile1Click);
     bindCommand("Compileasm1", &TForm1::Compileasm1Click);

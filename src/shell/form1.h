@@ -10,6 +10,7 @@
 class QLabel;
 class QMimeData;
 class QMdiArea;
+class RomMapPanel;
 class SourceNavigation;
 class TFormEdit;
 class ToolSession;
@@ -39,6 +40,8 @@ public:
     // The seven tool commands: CcPath, AsPath, EmuPath[0..4].
     ToolCommands &commands() { return m_commands; }
     ToolSession *toolSession() const { return m_tools; }
+    // Made, docked beside the Output pane and hidden at need.
+    RomMapPanel *romMapPanel();
 
     // Settings file
     void LoadOptions();
@@ -73,6 +76,8 @@ public:
     void Clear1Click(QObject *sender);
     void Tile1Click(QObject *sender);
     void Cascade1Click(QObject *sender);
+    void Rommap1Click(QObject *sender);
+    void Output1Click(QObject *sender);
     void About1Click(QObject *sender);
 
     void Smartcompile1Click(QObject *sender);
@@ -114,6 +119,7 @@ private:
     SettingsStore m_settings;
     ToolSession *m_tools = nullptr;
     SourceNavigation *m_navigation = nullptr;
+    RomMapPanel *m_romMap = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -10,8 +10,10 @@
 #include "platform/application.h"
 #include "platform/messagebox.h"
 #include "prefs/formoption.h"
+#include "rommap/rommappanel.h"
 #include "shell/form1.h"
 #include "shell/formabout.h"
+#include "toolrun/outputpane.h"
 #include "toolrun/toolsession.h"
 
 #include <QFileInfo>
@@ -285,6 +287,33 @@ void TForm1::Tile1Click(QObject *)
         windows[i]->setGeometry(tiles[i]);
     }
     ShowStatus(QStringLiteral("Tiling windows."));
+}
+
+RomMapPanel *TForm1::romMapPanel()
+{
+    if (!m_romMap) {
+        m_romMap = new RomMapPanel(this);
+        // Beside the Output pane, which takes the window's bottom at the first tool run.
+        addDockWidget(Qt::BottomDockWidgetArea, m_romMap);
+        if (OutputPane *output = m_tools->outputPane())
+            splitDockWidget(output, m_romMap, Qt::Horizontal);
+        m_romMap->hide();
+    }
+    return m_romMap;
+}
+
+// The two panel items are checkable: the click has already turned their check mark.
+void TForm1::Rommap1Click(QObject *sender)
+{
+    romMapPanel()->setVisible(qobject_cast<QAction *>(sender)->isChecked());
+}
+
+void TForm1::Output1Click(QObject *sender)
+{
+    if (qobject_cast<QAction *>(sender)->isChecked())
+        m_tools->showOutputPane();
+    else if (m_tools->outputPane())
+        m_tools->outputPane()->hide();
 }
 
 void TForm1::Cascade1Click(QObject *)

@@ -6,6 +6,7 @@
 #include "editing/openeditors.h"
 #include "platform/application.h"
 #include "toolrun/diagnosticmarks.h"
+#include "toolrun/outputmodel.h"
 #include "toolrun/outputpane.h"
 
 #include <QDir>
@@ -59,9 +60,14 @@ ToolRunOutcome ToolSession::compile(TFormEdit *editor, Compiler compiler)
     const bool c = compiler == Compiler::C;
     const QString caption = editor->Caption();
     emit statusMessage(QStringLiteral("Compiling %1 ...").arg(caption));
+    const QDateTime started = QDateTime::currentDateTimeUtc();
     const ToolRunOutcome outcome = run(c ? m_commands.CcPath : m_commands.AsPath, caption,
                                        c ? QStringLiteral("C compiler") : QStringLiteral("Asm compiler"),
                                        editor, true);
+    if (outcome.kind != ToolRunOutcome::Kind::NoToolCommand) {
+        emit compiled({editor->Untitled() ? QString() : QFileInfo(caption).absoluteFilePath(),
+                       workingFolderFor(editor, caption), started, m_outputPane->model()->segmentMaps()});
+    }
     if (outcome.succeeded())
         emit statusMessage(QStringLiteral("Compiled %1").arg(caption));
     else

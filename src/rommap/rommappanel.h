@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/rommaprows.h"
+
+#include <QDockWidget>
+#include <functional>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class RomMapView;
+struct CompileReport;
+
+// The ROM map panel: after each compile, the map of each image the run's segment tables (or the
+// cc65 linker's map file) describe, with the change since the previous build of the same image.
+// It shows itself after the first run that printed a map and stays closed until then. A run
+// without a table leaves the last map, dimmed, and says which options print one.
+class RomMapPanel : public QDockWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RomMapPanel(QWidget *parent = nullptr);
+
+    void showCompile(const CompileReport &report);
+
+    RomMapView *view() const { return m_view; }
+    QComboBox *selector() const { return m_selector; }
+    // The plain line under the selector: problems, a dimmed map's reason.
+    QString note() const;
+
+private:
+    struct Image
+    {
+        RomMap map;
+        std::vector<RomMapRow> rows;
+    };
+    void showImage(int index);
+    // The map of the cc65 linker's map file the run wrote beside the image, if it did.
+    std::vector<RomMap> linkerMapOf(const CompileReport &report, QStringList &problems) const;
+
+    RomMapView *m_view;
+    QComboBox *m_selector;
+    QLabel *m_size;
+    QLabel *m_note;
+    RomMapHistory m_history;
+    std::vector<Image> m_images;
+    QStringList m_runNotes; // what the latest run leaves to say, above each image's own problems
+    bool m_shownBefore = false;
+};

@@ -89,7 +89,7 @@ void TestSegmentTable::maps_data()
         "Bank $0 CORE_BANK 2276/5916 code:4000-4020=33 code:E021-E832=2066 procedures:FF4F-FFF3=165 code:FFF4-FFFF=12; "
         "Bank $1 .rodata 3373/4819 code:C000-CD2C=3373; Bank $2 0/8192; Bank $3 .data 0/8192; total 32768"};
     // Every other fixture holds no table.
-    for (const char *name : {"hucc-include-not-found.txt", "tutorial1.sym", "tutorial1.c", "ok.s", "big.s", "README.md"}) {
+    for (const char *name : {"hucc-include-not-found.txt", "tutorial1.sym", "tutorial1.c", "ok.s", "big.s", "toolchain-notes.md"}) {
         const QByteArray text = toolchainOutput(name);
         QVERIFY2(!text.isEmpty(), name);
         QTest::newRow(name) << text << QStringList();

@@ -2,6 +2,8 @@
 
 #include "core/exception.h"
 #include "core/linkermap.h"
+#include "core/symbolfile.h"
+#include "platform/application.h"
 #include "rommap/rommapview.h"
 #include "toolrun/toolsession.h"
 
@@ -17,6 +19,26 @@ namespace {
 const QString noTableNote = QStringLiteral(
     "The last run printed no segment table; this map is from an earlier one. "
     "Add -v to huc or hucc, or -s or -S to pceas, to print it.");
+const QString noSymbolsNote = QStringLiteral(
+    "No symbol file beside the image: add -gA to pceas, or -gC to hucc, to go from the map to the source.");
+
+// A file the run wrote, not one left from an earlier build.
+bool writtenBy(const QFileInfo &file, const CompileReport &report)
+{
+    return file.exists() && file.lastModified() >= report.started.addSecs(-1);
+}
+
+// The same offset of a bank in each of the eight pages it may be mapped at, the given page first.
+QList<quint16> pagesOf(quint32 address)
+{
+    QList<quint16> addresses{quint16(address)};
+    for (quint32 page = 0; page < 0x10000; page += bankBytes) {
+        const quint16 other = quint16(page + address % bankBytes);
+        if (other != quint16(address))
+            addresses << other;
+    }
+    return addresses;
+}
 } // namespace
 
 RomMapPanel::RomMapPanel(QWidget *parent)
@@ -48,6 +70,68 @@ RomMapPanel::RomMapPanel(QWidget *parent)
     layout->addWidget(scroll, 1);
     setWidget(contents);
     connect(m_selector, &QComboBox::currentIndexChanged, this, &RomMapPanel::showImage);
+    connect(m_view, &RomMapView::bankPointClicked, this,
+            [this](int bank, quint32 address) { runGuarded([&] { openSourceAt(bank, address); }); });
+    m_view->setSymbolAt([this](int bank, quint32 address) { return symbolNear(bank, address); });
+}
+
+const RomMapPanel::Image *RomMapPanel::currentImage() const
+{
+    const int index = m_selector->currentIndex();
+    return index >= 0 && size_t(index) < m_images.size() ? &m_images[size_t(index)] : nullptr;
+}
+
+void RomMapPanel::loadSymbols(Image &image, const CompileReport &report) const
+{
+    const QString folder = image.map.folder.isEmpty() ? report.workingFolder : image.map.folder;
+    QString source = imageNamedBy(image.map.header).source;
+    if (source.isEmpty())
+        source = report.file;
+    if (source.isEmpty())
+        return;
+    const QFileInfo symbolFile(QDir(folder).filePath(QFileInfo(source).completeBaseName() + QStringLiteral(".sym")));
+    if (!writtenBy(symbolFile, report)) {
+        image.notes << noSymbolsNote;
+        return;
+    }
+    auto symbols = std::make_shared<SymbolFile>(SymbolFile::read(symbolFile.absoluteFilePath()));
+    if (!symbols->isValid()) {
+        image.notes << symbols->error();
+        return;
+    }
+    const QStringList missing = symbols->missingSourceFiles();
+    if (!missing.isEmpty()) {
+        image.notes << QStringLiteral("The symbol file names %1 source files that do not exist, such as %2.")
+                           .arg(missing.size())
+                           .arg(missing.first());
+    }
+    image.symbols = std::move(symbols);
+}
+
+void RomMapPanel::openSourceAt(int bank, quint32 address) const
+{
+    const Image *image = currentImage();
+    if (!image || !image->symbols || !m_openSourceLine)
+        return;
+    for (const quint16 candidate : pagesOf(address)) {
+        const SourcePlace place = image->symbols->sourceForAddress(bank, candidate);
+        if (place.isValid() && QFileInfo(place.fileName).isFile()) {
+            m_openSourceLine(place.fileName, place.line);
+            return;
+        }
+    }
+}
+
+QString RomMapPanel::symbolNear(int bank, quint32 address) const
+{
+    const Image *image = currentImage();
+    if (!image || !image->symbols)
+        return QString();
+    for (const quint16 candidate : pagesOf(address)) {
+        if (const SymbolFileSymbol *symbol = image->symbols->symbolAt(bank, candidate))
+            return QString::fromUtf8(symbol->name);
+    }
+    return QString();
 }
 
 QString RomMapPanel::note() const { return m_note->isHidden() ? QString() : m_note->text(); }
@@ -60,7 +144,7 @@ std::vector<RomMap> RomMapPanel::linkerMapOf(const CompileReport &report, QStrin
     const QString mapFile = source.absoluteDir().filePath(source.completeBaseName() + QStringLiteral(".map"));
     const QFileInfo info(mapFile);
     // A map file the run did not write belongs to another build.
-    if (!info.exists() || info.lastModified() < report.started.addSecs(-1))
+    if (!writtenBy(info, report))
         return {};
     try {
         RomMap map = readLinkerMap(mapFile);
@@ -91,7 +175,9 @@ void RomMapPanel::showCompile(const CompileReport &report)
     m_images.clear();
     for (const RomMap &map : maps) {
         const QString key = RomMapHistory::key(built, map);
-        m_images.push_back({map, romMapRows(map, m_history.previous(key))});
+        m_images.push_back({map, romMapRows(map, m_history.previous(key)), nullptr, {}});
+        if (report.maps.size() > 0)
+            loadSymbols(m_images.back(), report);
         m_history.remember(key, map);
     }
     m_view->setDimmed(false);
@@ -124,6 +210,7 @@ void RomMapPanel::showImage(int index)
     if (image.map.totalBytes < 0)
         notes << QStringLiteral("The segment table ends before its total size: the map may be incomplete.");
     notes += image.map.problems;
+    notes += image.notes;
     m_note->setText(notes.join(u'\n'));
     m_note->setVisible(!notes.isEmpty());
 }

@@ -4,11 +4,13 @@
 
 #include <QDockWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QComboBox;
 class QLabel;
 class RomMapView;
+class SymbolFile;
 struct CompileReport;
 
 // The ROM map panel: after each compile, the map of each image the run's segment tables (or the
@@ -20,7 +22,13 @@ class RomMapPanel : public QDockWidget
     Q_OBJECT
 
 public:
+    // Opens a source file (absolute) with the caret on a line (1 is the first).
+    using OpenSourceLine = std::function<void(const QString &fileName, int line)>;
+
     explicit RomMapPanel(QWidget *parent = nullptr);
+    // Clicks on a bank lead to the source line that placed the bytes there, when the build wrote
+    // a debugger symbol file beside the image.
+    void setOpenSourceLine(OpenSourceLine open) { m_openSourceLine = std::move(open); }
 
     void showCompile(const CompileReport &report);
 
@@ -34,8 +42,15 @@ private:
     {
         RomMap map;
         std::vector<RomMapRow> rows;
+        std::shared_ptr<const SymbolFile> symbols; // none without a usable symbol file
+        QStringList notes;                         // about the symbol file
     };
     void showImage(int index);
+    const Image *currentImage() const;
+    // The symbol file the run wrote beside the map's image, and what there is to say of it.
+    void loadSymbols(Image &image, const CompileReport &report) const;
+    void openSourceAt(int bank, quint32 address) const;
+    QString symbolNear(int bank, quint32 address) const;
     // The map of the cc65 linker's map file the run wrote beside the image, if it did.
     std::vector<RomMap> linkerMapOf(const CompileReport &report, QStringList &problems) const;
 
@@ -47,4 +62,5 @@ private:
     std::vector<Image> m_images;
     QStringList m_runNotes; // what the latest run leaves to say, above each image's own problems
     bool m_shownBefore = false;
+    OpenSourceLine m_openSourceLine;
 };

@@ -245,7 +245,7 @@ QString RomMapView::toolTipOf(const Hit &hit) const
         text = QStringLiteral("%1: free or unknown at offset %2").arg(row.area.label(), hexAddress(quint32(hit.offset)));
     }
     if (m_symbolAt) {
-        const QString symbol = m_symbolAt(row.area.number, hit.offset);
+        const QString symbol = m_symbolAt(row.area.number, addressOf(hit));
         if (!symbol.isEmpty())
             text += QStringLiteral("\nNearest symbol: ") + symbol;
     }
@@ -276,5 +276,23 @@ void RomMapView::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
-    emit bankPointClicked(m_rows[size_t(hit.row)].area.number, hit.offset);
+    emit bankPointClicked(m_rows[size_t(hit.row)].area.number, addressOf(hit));
+}
+
+quint32 RomMapView::addressOf(const Hit &hit) const
+{
+    const RomSection *page = hit.section;
+    if (!page) {
+        qint64 nearest = bankBytes;
+        for (const RomSection &section : m_rows[size_t(hit.row)].area.sections) {
+            const qint64 distance = std::min(std::abs(section.bankOffset() - hit.offset),
+                                             std::abs(section.bankEnd() - 1 - hit.offset));
+            if (distance < nearest) {
+                nearest = distance;
+                page = &section;
+            }
+        }
+    }
+    const quint32 pageStart = page ? page->start - quint32(page->bankOffset()) : 0;
+    return pageStart + quint32(hit.offset);
 }

@@ -14,8 +14,8 @@ class RomMapView : public QWidget
     Q_OBJECT
 
 public:
-    // What lies at a point of a bank; its name, or empty.
-    using SymbolAt = std::function<QString(int bank, qint64 offset)>;
+    // The name of the symbol nearest before an address of a bank, or empty.
+    using SymbolAt = std::function<QString(int bank, quint32 address)>;
 
     explicit RomMapView(QWidget *parent = nullptr);
 
@@ -34,8 +34,9 @@ public:
     QSize sizeHint() const override;
 
 signals:
-    // A click on a bank's bar: the bank and the offset of the byte in it.
-    void bankPointClicked(int bank, qint64 offset);
+    // A click on a bank's bar: the bank and the CPU address of the byte, in the page of the
+    // section under the click or else of the bank's nearest section (page 0 for a bank without).
+    void bankPointClicked(int bank, quint32 address);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -51,6 +52,7 @@ private:
     };
     Hit hitAt(const QPoint &point) const;
     QString toolTipOf(const Hit &hit) const;
+    quint32 addressOf(const Hit &hit) const;
     int rowHeight() const;
     QRect barRect(int row) const;
     void paintRow(QPainter &painter, int row) const;

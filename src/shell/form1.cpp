@@ -6,7 +6,6 @@
 #include "platform/designedfont.h"
 #include "platform/messagebox.h"
 #include "rommap/rommappanel.h"
-#include "toolrun/outputpane.h"
 #include "toolrun/toolsession.h"
 #include "ui_form1.h"
 
@@ -66,11 +65,6 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
         });
         connect(m_tools, &ToolSession::compiled, this,
                 [this](const CompileReport &report) { romMapPanel()->showCompile(report); });
-        // The Window menu's panel items tell whether their panel is showing.
-        connect(ui->Window1, &QMenu::aboutToShow, this, [this] {
-            ui->Rommap1->setChecked(m_romMap && !m_romMap->isHidden());
-            ui->Output1->setChecked(m_tools->outputPane() && !m_tools->outputPane()->isHidden());
-        });
         // At logout the session asks first: the same question as at Quit, and Cancel stays.
         connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &session) {
             if (session.allowsInteraction() && !mayQuit())

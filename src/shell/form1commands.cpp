@@ -5,7 +5,9 @@
 #include "core/tiling.h"
 #include "editing/findbar.h"
 #include "editing/formedit.h"
+#include "editing/gotoline.h"
 #include "editing/gotolinebar.h"
+#include "editing/openeditors.h"
 #include "editing/sourcenavigation.h"
 #include "platform/application.h"
 #include "platform/messagebox.h"
@@ -293,6 +295,16 @@ RomMapPanel *TForm1::romMapPanel()
 {
     if (!m_romMap) {
         m_romMap = new RomMapPanel(this);
+        // The one open path; a file already open is brought forward instead.
+        m_romMap->setOpenSourceLine([this](const QString &fileName, int line) {
+            TFormEdit *editor = openEditorOf(mdiArea(), fileName);
+            if (editor)
+                mdiArea()->setActiveSubWindow(editor->subWindow());
+            else
+                editor = openFile(fileName, KeepOnFailure::No);
+            goToLine(editor->RichEdit1, line - 1);
+            editor->RichEdit1->setFocus();
+        });
         // Beside the Output pane, which takes the window's bottom at the first tool run.
         addDockWidget(Qt::BottomDockWidgetArea, m_romMap);
         if (OutputPane *output = m_tools->outputPane())
@@ -302,18 +314,20 @@ RomMapPanel *TForm1::romMapPanel()
     return m_romMap;
 }
 
-// The two panel items are checkable: the click has already turned their check mark.
-void TForm1::Rommap1Click(QObject *sender)
+// The two panel items show a hidden panel and hide a shown one.
+void TForm1::Rommap1Click(QObject *)
 {
-    romMapPanel()->setVisible(qobject_cast<QAction *>(sender)->isChecked());
+    RomMapPanel *panel = romMapPanel();
+    panel->setVisible(panel->isHidden());
 }
 
-void TForm1::Output1Click(QObject *sender)
+void TForm1::Output1Click(QObject *)
 {
-    if (qobject_cast<QAction *>(sender)->isChecked())
+    OutputPane *pane = m_tools->outputPane();
+    if (pane && !pane->isHidden())
+        pane->hide();
+    else
         m_tools->showOutputPane();
-    else if (m_tools->outputPane())
-        m_tools->outputPane()->hide();
 }
 
 void TForm1::Cascade1Click(QObject *)

@@ -20,7 +20,7 @@ const QString noTableNote = QStringLiteral(
     "The last run printed no segment table; this map is from an earlier one. "
     "Add -v to huc or hucc, or -s or -S to pceas, to print it.");
 const QString noSymbolsNote = QStringLiteral(
-    "No symbol file beside the image: add -gA to pceas, or -gC to hucc, to go from the map to the source.");
+    "For links to the source, add -gA to pceas, or -gC to hucc.");
 
 // A file the run wrote, not one left from an earlier build.
 bool writtenBy(const QFileInfo &file, const CompileReport &report)

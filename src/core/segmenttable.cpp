@@ -135,19 +135,20 @@ std::optional<QByteArrayView> makeFolder(QByteArrayView line, QByteArrayView wha
 void SegmentTableReader::update(const OutputLines &lines)
 {
     for (qint64 line = std::max(m_nextLine, lines.firstLine()); line < lines.endLine(); ++line)
-        readLine(lines.bytes(line));
+        readLine(lines, line);
     m_nextLine = lines.endLine();
 }
 
-void SegmentTableReader::readLine(QByteArrayView line)
+void SegmentTableReader::readLine(const OutputLines &lines, qint64 number)
 {
+    const QByteArrayView line = lines.bytes(number);
     if (m_inTable && readTableLine(line))
         return;
     m_inTable = false;
-    readOutside(line);
+    readOutside(lines, number, line);
 }
 
-void SegmentTableReader::readOutside(QByteArrayView line)
+void SegmentTableReader::readOutside(const OutputLines &lines, qint64 number, QByteArrayView line)
 {
     if (line.isEmpty() || isBlank(line[0]) || line.size() > maxHeaderBytes)
         return;
@@ -155,7 +156,9 @@ void SegmentTableReader::readOutside(QByteArrayView line)
     case 'S':
         if (line.startsWith("Segment Usage:")) {
             RomMap map;
-            map.header = QString::fromStdString(m_header).trimmed();
+            // Only its number is kept as lines go by: most are never asked for.
+            if (m_headerLine >= lines.firstLine())
+                map.header = QString::fromUtf8(lines.bytes(m_headerLine)).trimmed();
             if (!m_folders.empty())
                 map.folder = QString::fromStdString(m_folders.back());
             m_maps.push_back(std::move(map));
@@ -186,7 +189,7 @@ void SegmentTableReader::readOutside(QByteArrayView line)
     default:
         break;
     }
-    m_header.assign(line.data(), size_t(line.size()));
+    m_headerLine = number;
 }
 
 bool SegmentTableReader::readTableLine(QByteArrayView line)

@@ -15,15 +15,15 @@ class OutputLines;
 class SegmentTableReader
 {
 public:
-    void readLine(QByteArrayView line);
     // Reads the lines completed since the last call, as far as they are still kept.
     void update(const OutputLines &lines);
 
     const std::vector<RomMap> &maps() const { return m_maps; }
 
 private:
-    // Outside a table: follows make's folder and keeps the line that may name the next image.
-    void readOutside(QByteArrayView line);
+    void readLine(const OutputLines &lines, qint64 number);
+    // Outside a table: follows make's folder and notes the line that may name the next image.
+    void readOutside(const OutputLines &lines, qint64 number, QByteArrayView line);
     // Inside: false when the line ends the table.
     bool readTableLine(QByteArrayView line);
     bool readRamArea(RomArea::Kind kind, QByteArrayView rest);
@@ -33,7 +33,7 @@ private:
 
     std::vector<RomMap> m_maps;
     bool m_inTable = false;
-    std::string m_header;               // the latest line that may name an image
+    qint64 m_headerLine = -1;           // the latest line that may name an image; -1: none
     std::vector<std::string> m_folders; // make's folders, innermost last
     qint64 m_nextLine = 0;              // update(): the first line not read yet
 };

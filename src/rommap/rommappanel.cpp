@@ -136,19 +136,32 @@ QString RomMapPanel::symbolNear(int bank, quint32 address) const
 
 QString RomMapPanel::note() const { return m_note->isHidden() ? QString() : m_note->text(); }
 
-std::vector<RomMap> RomMapPanel::linkerMapOf(const CompileReport &report, QStringList &problems) const
+namespace {
+// The cc65 linker's map file beside the image, if the run wrote one.
+QString linkerMapFileOf(const CompileReport &report)
 {
     if (report.file.isEmpty())
-        return {};
+        return QString();
     const QFileInfo source(report.file);
-    const QString mapFile = source.absoluteDir().filePath(source.completeBaseName() + QStringLiteral(".map"));
-    const QFileInfo info(mapFile);
+    const QFileInfo mapFile(source.absoluteDir().filePath(source.completeBaseName() + QStringLiteral(".map")));
     // A map file the run did not write belongs to another build.
-    if (!writtenBy(info, report))
+    return writtenBy(mapFile, report) ? mapFile.absoluteFilePath() : QString();
+}
+} // namespace
+
+bool RomMapPanel::hasMap(const CompileReport &report)
+{
+    return !report.maps.empty() || !linkerMapFileOf(report).isEmpty();
+}
+
+std::vector<RomMap> RomMapPanel::linkerMapOf(const CompileReport &report, QStringList &problems) const
+{
+    const QString mapFile = linkerMapFileOf(report);
+    if (mapFile.isEmpty())
         return {};
     try {
         RomMap map = readLinkerMap(mapFile);
-        map.header = info.fileName();
+        map.header = QFileInfo(mapFile).fileName();
         return {std::move(map)};
     } catch (const Exception &error) {
         problems << QStringLiteral("%1: %2").arg(mapFile, error.message());

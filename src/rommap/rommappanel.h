@@ -31,6 +31,8 @@ public:
     void setOpenSourceLine(OpenSourceLine open) { m_openSourceLine = std::move(open); }
 
     void showCompile(const CompileReport &report);
+    // Whether the run left a map to show: a segment table, or a linker map file it wrote.
+    static bool hasMap(const CompileReport &report);
 
     RomMapView *view() const { return m_view; }
     QComboBox *selector() const { return m_selector; }

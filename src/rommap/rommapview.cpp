@@ -126,6 +126,8 @@ void RomMapView::setRows(std::vector<RomMapRow> rows)
         m_labelWidth = std::max(m_labelWidth, metrics.horizontalAdvance(row.area.label()));
     m_labelWidth += 2 * margin;
     m_differenceWidth = metrics.horizontalAdvance(QStringLiteral("+88888 full")) + 2 * margin;
+    // Narrower, the panel scrolls rather than squeeze the bars to nothing.
+    setMinimumWidth(m_labelWidth + barMinimumWidth + m_differenceWidth);
     updateGeometry();
     resize(width(), sizeHint().height());
     update();

@@ -6,6 +6,7 @@
 #include "platform/designedfont.h"
 #include "platform/messagebox.h"
 #include "rommap/rommappanel.h"
+#include "toolrun/outputpane.h"
 #include "toolrun/toolsession.h"
 #include "ui_form1.h"
 
@@ -63,8 +64,17 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
             ShowStatus(text);
             statusBar()->repaint();
         });
-        connect(m_tools, &ToolSession::compiled, this,
-                [this](const CompileReport &report) { romMapPanel()->showCompile(report); });
+        connect(m_tools, &ToolSession::compiled, this, [this](const CompileReport &report) {
+            // No panel, not even hidden, until there is a map: the Output pane keeps its room.
+            if (!m_romMap && !RomMapPanel::hasMap(report))
+                return;
+            RomMapPanel *panel = romMapPanel();
+            const bool hidden = panel->isHidden();
+            panel->showCompile(report);
+            // Shown by itself for the first time: nearly half of the width, for its bars.
+            if (hidden && !panel->isHidden())
+                resizeDocks({m_tools->outputPane(), panel}, {width() * 55 / 100, width() * 45 / 100}, Qt::Horizontal);
+        });
         // At logout the session asks first: the same question as at Quit, and Cancel stays.
         connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &session) {
             if (session.allowsInteraction() && !mayQuit())

@@ -7,6 +7,8 @@
 #include "platform/designedfont.h"
 #include "platform/droppedfiles.h"
 #include "platform/messagebox.h"
+#include "rommap/rommappanel.h"
+#include "toolrun/outputpane.h"
 #include "toolrun/toolsession.h"
 #include "ui_form1.h"
 
@@ -54,6 +56,17 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
         connect(m_tools, &ToolSession::statusMessage, this, [this](const QString &text) {
             ShowStatus(text);
             statusBar()->repaint();
+        });
+        connect(m_tools, &ToolSession::compiled, this, [this](const CompileReport &report) {
+            // No panel, not even hidden, until there is a map: the Output pane keeps its room.
+            if (!m_romMap && !RomMapPanel::hasMap(report))
+                return;
+            RomMapPanel *panel = romMapPanel();
+            const bool hidden = panel->isHidden();
+            panel->showCompile(report);
+            // Shown by itself for the first time: nearly half of the width, for its bars.
+            if (hidden && !panel->isHidden())
+                resizeDocks({m_tools->outputPane(), panel}, {width() * 55 / 100, width() * 45 / 100}, Qt::Horizontal);
         });
         // At logout the session asks first: the same question as at Quit, and Cancel stays.
         connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &session) {
@@ -137,6 +150,8 @@ void TForm1::bindCommands()
     bindCommand("Clear1", &TForm1::Clear1Click);
     bindCommand("Tile1", &TForm1::Tile1Click);
     bindCommand("Cascade1", &TForm1::Cascade1Click);
+    bindCommand("Rommap1", &TForm1::Rommap1Click);
+    bindCommand("Output1", &TForm1::Output1Click);
     bindCommand("About1", &TForm1::About1Click);
     bindCommand("Smartcompile1", &TForm1::Smartcompile1Click);
     bindCommand("Compileasm1", &TForm1::Compileasm1Click);

@@ -11,6 +11,7 @@
 class DebugControls;
 class QLabel;
 class QMdiArea;
+class RomMapPanel;
 class SourceNavigation;
 class TFormEdit;
 class ToolSession;
@@ -43,6 +44,8 @@ public:
     // The seven tool commands: CcPath, AsPath, EmuPath[0..4].
     ToolCommands &commands() { return m_commands; }
     DebugControls *debugControls() const { return m_debug; }
+    // Made, docked beside the Output pane and hidden at need.
+    RomMapPanel *romMapPanel();
 
     // Settings file
     void LoadOptions();
@@ -77,6 +80,8 @@ public:
     void Clear1Click(QObject *sender);
     void Tile1Click(QObject *sender);
     void Cascade1Click(QObject *sender);
+    void Rommap1Click(QObject *sender);
+    void Output1Click(QObject *sender);
     void About1Click(QObject *sender);
 
     void Smartcompile1Click(QObject *sender);
@@ -122,6 +127,7 @@ private:
     ToolSession *m_tools = nullptr;
     SourceNavigation *m_navigation = nullptr;
     DebugControls *m_debug = nullptr;
+    RomMapPanel *m_romMap = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

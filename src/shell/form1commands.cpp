@@ -5,13 +5,17 @@
 #include "core/tiling.h"
 #include "editing/findbar.h"
 #include "editing/formedit.h"
+#include "editing/gotoline.h"
 #include "editing/gotolinebar.h"
+#include "editing/openeditors.h"
 #include "editing/sourcenavigation.h"
 #include "platform/application.h"
 #include "platform/messagebox.h"
 #include "prefs/formoption.h"
+#include "rommap/rommappanel.h"
 #include "shell/form1.h"
 #include "shell/formabout.h"
+#include "toolrun/outputpane.h"
 #include "toolrun/toolsession.h"
 
 #include <QFileInfo>
@@ -309,6 +313,45 @@ void TForm1::Tile1Click(QObject *)
         windows[i]->setGeometry(tiles[i]);
     }
     ShowStatus(QStringLiteral("Tiling windows."));
+}
+
+RomMapPanel *TForm1::romMapPanel()
+{
+    if (!m_romMap) {
+        m_romMap = new RomMapPanel(this);
+        // The one open path; a file already open is brought forward instead.
+        m_romMap->setOpenSourceLine([this](const QString &fileName, int line) {
+            TFormEdit *editor = openEditorOf(mdiArea(), fileName);
+            if (editor)
+                mdiArea()->setActiveSubWindow(editor->subWindow());
+            else
+                editor = openFile(fileName, KeepOnFailure::No);
+            goToLine(editor->RichEdit1, line - 1);
+            editor->RichEdit1->setFocus();
+        });
+        // Beside the Output pane, which takes the window's bottom at the first tool run.
+        addDockWidget(Qt::BottomDockWidgetArea, m_romMap);
+        if (OutputPane *output = m_tools->outputPane())
+            splitDockWidget(output, m_romMap, Qt::Horizontal);
+        m_romMap->hide();
+    }
+    return m_romMap;
+}
+
+// The two panel items show a hidden panel and hide a shown one.
+void TForm1::Rommap1Click(QObject *)
+{
+    RomMapPanel *panel = romMapPanel();
+    panel->setVisible(panel->isHidden());
+}
+
+void TForm1::Output1Click(QObject *)
+{
+    OutputPane *pane = m_tools->outputPane();
+    if (pane && !pane->isHidden())
+        pane->hide();
+    else
+        m_tools->showOutputPane();
 }
 
 void TForm1::Cascade1Click(QObject *)

@@ -13,6 +13,7 @@ void OutputModel::start(const QStringList &notes, const QString &workingFolder)
     beginResetModel();
     m_lines.clear();
     m_diagnostics = OutputDiagnostics(workingFolder);
+    m_segmentTables = SegmentTableReader();
     m_notes = notes;
     m_closingNotes.clear();
     m_shownFirst = 0;
@@ -32,6 +33,7 @@ void OutputModel::append(QByteArrayView bytes)
 {
     m_lines.append(bytes);
     m_diagnostics.update(m_lines);
+    m_segmentTables.update(m_lines);
     // Rows of lines that are gone go at once: no view may ask for them.
     showDropped();
 }
@@ -117,6 +119,7 @@ void OutputModel::finish(const QStringList &notes)
 {
     m_lines.finish();
     m_diagnostics.update(m_lines);
+    m_segmentTables.update(m_lines);
     show();
     const int end = rowCount();
     beginInsertRows(QModelIndex(), end, end + int(notes.size()) - 1);

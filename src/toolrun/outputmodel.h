@@ -2,6 +2,7 @@
 
 #include "core/outputdiagnostics.h"
 #include "core/outputlines.h"
+#include "core/segmenttable.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -34,6 +35,8 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
     const OutputDiagnostics &diagnostics() const { return m_diagnostics; }
+    // The assembler's segment tables in the output so far.
+    const std::vector<RomMap> &segmentMaps() const { return m_segmentTables.maps(); }
     // The link of a row, or nullptr.
     const OutputDiagnostics::Link *linkAt(int row) const;
     // The rows that show a link's lines, as far as they are still kept.
@@ -61,6 +64,7 @@ private:
 
     OutputLines m_lines;
     OutputDiagnostics m_diagnostics;
+    SegmentTableReader m_segmentTables;
     QStringList m_notes;        // the notes that head the run
     QStringList m_closingNotes; // shown after the output, once it has ended
     // What views know of: the lines [m_shownFirst, m_shownEnd), whether the note of dropped lines

@@ -9,6 +9,7 @@
 #include "editing/textplaces.h"
 #include "platform/application.h"
 #include "toolrun/diagnosticmarks.h"
+#include "toolrun/outputmodel.h"
 #include "toolrun/outputpane.h"
 
 #include <QDir>
@@ -68,9 +69,14 @@ ToolRunOutcome ToolSession::compile(TFormEdit *editor, Compiler compiler)
     const bool c = compiler == Compiler::C;
     const QString caption = editor->Caption();
     emit statusMessage(QStringLiteral("Compiling %1 ...").arg(caption));
+    const QDateTime started = QDateTime::currentDateTimeUtc();
     const ToolRunOutcome outcome = run(c ? m_commands.CcPath : m_commands.AsPath, caption,
                                        c ? QStringLiteral("C compiler") : QStringLiteral("Asm compiler"),
                                        editor, true, toolEnvironment());
+    if (outcome.kind != ToolRunOutcome::Kind::NoToolCommand) {
+        emit compiled({editor->Untitled() ? QString() : QFileInfo(caption).absoluteFilePath(),
+                       workingFolderFor(editor, caption), started, m_outputPane->model()->segmentMaps()});
+    }
     if (outcome.succeeded())
         emit statusMessage(QStringLiteral("Compiled %1").arg(caption));
     else
@@ -118,9 +124,13 @@ bool ToolSession::build(TFormEdit *editor, MakeGoal goal)
     QStringList arguments{QStringLiteral("-w")};
     if (goal == MakeGoal::Clean)
         arguments << QStringLiteral("clean");
+    const QDateTime started = QDateTime::currentDateTimeUtc();
     const ToolResult result = execute(QStringLiteral("make"), arguments,
                                       QStringLiteral("make ") + arguments.join(u' '), project->folder, false,
                                       toolEnvironment());
+    // The project's folder stands for what was built: the ROM map compares builds of it.
+    if (result.outcome != ToolResult::Outcome::CouldNotStart)
+        emit compiled({QString(), project->folder, started, m_outputPane->model()->segmentMaps()});
     if (result.succeeded())
         emit statusMessage(QStringLiteral("Built %1").arg(shown));
     else

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/errorparser.h"
+#include "core/rommap.h"
 #include "core/toolcommands.h"
 #include "toolrun/toolrunner.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <functional>
+#include <vector>
 
 class OutputPane;
 class QMainWindow;
@@ -23,6 +26,16 @@ struct ToolRunOutcome
     bool succeeded() const { return kind == Kind::Succeeded; }
     // "exit code N", "could not start", "stopped" or "no tool command set".
     QString failureReason() const;
+};
+
+// What a compile that ran left for the ROM map: the segment tables it printed, and where to look
+// for the files it wrote.
+struct CompileReport
+{
+    QString file;           // the compiled file, absolute; empty for an untitled document
+    QString workingFolder;  // where the tool ran
+    QDateTime started;      // files older than this were not written by the run
+    std::vector<RomMap> maps;
 };
 
 // The compile, build and run commands' work: runs one tool command line at a time on the active
@@ -56,12 +69,16 @@ public:
     void nextError();
     void previousError();
 
+    // Made at the first run; none before.
+    OutputPane *outputPane() const { return m_outputPane; }
     // Makes the Output pane at its first use and shows it.
     OutputPane *showOutputPane();
 
 signals:
     // What the status line's third panel is to show now.
     void statusMessage(const QString &text);
+    // A compile or a build ran (well or not): what it printed for the ROM map.
+    void compiled(const CompileReport &report);
 
 private:
     ToolRunOutcome run(const QString &toolCommand, const QString &fileName, const QString &toolField,

@@ -108,7 +108,10 @@ void TestCc65Wrappers::buildsBootableImageBesideTheSource()
     const int reset = quint8(image.at(8190)) | quint8(image.at(8191)) << 8;
     QVERIFY2(reset >= 0xE000 && reset < 0xFFF6, qPrintable(QString::number(reset, 16)));
 
-    QStringList expected{sourceName, imageName};
+    // The linker's map lies beside the image, and lists the segments that went into it.
+    const QString mapName = QFileInfo(imageName).completeBaseName() + ".map";
+    QVERIFY2(readFile(project.filePath(mapName)).contains("Segment list:"), qPrintable(mapName));
+    QStringList expected{sourceName, imageName, mapName};
     if (hasNeighbour) {
         expected << QFileInfo(neighbour).fileName();
         QCOMPARE(readFile(neighbour), QByteArray("; the user's own file\n"));

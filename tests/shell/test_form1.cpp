@@ -114,6 +114,7 @@ void TestForm1::commandTable_data()
         {"Option1", 0, "Preferences1", "&Preferences ...", "Ctrl+O"},
         {"Option1", 2, "Saveoptions1", "&Save options", ""}, {"Option1", 3, "Loadoptions1", "&Load options", ""},
         {"Window1", 0, "Tile1", "&Tile", ""}, {"Window1", 1, "Cascade1", "&Cascade", ""},
+        {"Window1", 3, "Rommap1", "ROM map", ""}, {"Window1", 4, "Output1", "Output", ""},
         {"Help1", 0, "About1", "&About ...", "Ctrl+A"},
     };
     for (const auto &row : rows)

@@ -1,0 +1,140 @@
+// The cc65 linker's map file: its segment list, the map of banks it makes, and files that are
+// not regular files refused before they are read.
+#include "core/exception.h"
+#include "core/linkermap.h"
+#include "support/fixtures.h"
+#include "support/specialfiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QByteArray mapFixture()
+{
+    QFile file(fixture("cc65/hello-pce.map"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString hex(quint32 value) { return QString::number(value, 16).toUpper(); }
+
+QStringList describe(const LinkerSegments &segments)
+{
+    QStringList lines;
+    for (const LinkerSegment &segment : segments.segments)
+        lines << QStringLiteral("%1 %2-%3 %4").arg(segment.name, hex(segment.start), hex(segment.end)).arg(segment.size);
+    return lines + segments.problems;
+}
+
+QStringList describe(const RomMap &map)
+{
+    QStringList lines;
+    for (const RomArea &area : map.areas) {
+        QString line = area.label() + ' ';
+        line += area.used ? QStringLiteral("%1/%2").arg(area.usedBytes).arg(area.freeBytes) : QStringLiteral("-");
+        for (const RomSection &section : area.sections)
+            line += QStringLiteral(" %1:%2-%3").arg(sectionKindName(section.kind), hex(section.start), hex(section.end));
+        lines << line;
+    }
+    lines << QStringLiteral("total %1").arg(map.totalBytes);
+    return lines + map.problems;
+}
+
+const QByteArray listHead = "Segment list:\n-------------\nName                   Start     End    Size  Align\n"
+                            "----------------------------------------------------\n";
+} // namespace
+
+class TestLinkerMap : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void segments_data();
+    void segments();
+    void banks_data();
+    void banks();
+    void refusesWhatIsNotARegularFile_data();
+    void refusesWhatIsNotARegularFile();
+};
+
+void TestLinkerMap::segments_data()
+{
+    QTest::addColumn<QByteArray>("mapFile");
+    QTest::addColumn<QStringList>("segments");
+
+    QTest::newRow("written by the cc65 wrapper") << mapFixture() << QStringList{
+        "ZEROPAGE 0-19 26", "EXTZP 1A-25 12", "DATA 2200-2243 68", "BSS 2244-2245 2", "RODATA E044-E4D5 1170",
+        "CODE E4D6-E781 684", "ONCE E782-E827 166", "STARTUP FF90-FFED 94", "VECTORS FFF6-FFFF 10"};
+    QTest::newRow("no segment list") << QByteArray("Modules list:\n-------------\n")
+                                     << QStringList{"The map file has no segment list."};
+    QTest::newRow("empty") << QByteArray() << QStringList{"The map file has no segment list."};
+    QTest::newRow("garbled rows, CR LF, cut short")
+        << listHead + "CODE                  00E000  00E0FF  000100  00001\r\nRODATA   xyz  00E1FF  000100\n"
+                      "DATA  002200\nBIG 1000000000 1000000001 2 1\nVECTORS               00FFF6  00FFFF"
+        << QStringList{"CODE E000-E0FF 256",
+                       "Segment line not understood: \"RODATA   xyz  00E1FF  000100\"",
+                       "Segment line not understood: \"DATA  002200\"",
+                       "Segment line not understood: \"BIG 1000000000 1000000001 2 1\"",
+                       "Segment line not understood: \"VECTORS               00FFF6  00FFFF\""};
+}
+
+void TestLinkerMap::segments()
+{
+    QFETCH(QByteArray, mapFile);
+    QFETCH(QStringList, segments);
+    QCOMPARE(describe(parseLinkerSegments(mapFile)), segments);
+}
+
+void TestLinkerMap::banks_data()
+{
+    QTest::addColumn<QByteArray>("mapFile");
+    QTest::addColumn<QStringList>("map");
+
+    QTest::newRow("an 8 KB card") << mapFixture() << QStringList{
+        "Zero page 38/218", "BSS 70/8122",
+        "Bank $0 2124/6068 constants:E044-E4D5 code:E4D6-E781 code:E782-E827 code:FF90-FFED constants:FFF6-FFFF",
+        "total 8192"};
+    QTest::newRow("a 32 KB card, a segment across two banks, an empty one")
+        << listHead + "CODE 008000 00A0FF 002100 1\nEMPTY 00C000 00BFFF 000000 1\nRODATA 00E000 00FFFF 002000 1\n"
+        << QStringList{"Zero page -", "BSS -", "Bank $0 8192/0 code:8000-9FFF", "Bank $1 256/7936 code:A000-A0FF",
+                       "Bank $2 0/8192", "Bank $3 8192/0 constants:E000-FFFF", "total 32768"};
+    QTest::newRow("no segment list") << QByteArray("garbage")
+                                     << QStringList{"Zero page -", "BSS -", "total 0", "The map file has no segment list."};
+}
+
+void TestLinkerMap::banks()
+{
+    QFETCH(QByteArray, mapFile);
+    QFETCH(QStringList, map);
+    QCOMPARE(describe(romMapOfLinkerSegments(parseLinkerSegments(mapFile))), map);
+}
+
+void TestLinkerMap::refusesWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<FileKind>("kind");
+    QTest::newRow("regular") << FileKind::Regular;
+    QTest::newRow("FIFO") << FileKind::FifoAlone;
+    QTest::newRow("FIFO with a writer") << FileKind::FifoWithWriter;
+    QTest::newRow("folder") << FileKind::Folder;
+    QTest::newRow("device") << FileKind::CharDevice;
+    QTest::newRow("missing") << FileKind::Missing;
+}
+
+void TestLinkerMap::refusesWhatIsNotARegularFile()
+{
+    QFETCH(FileKind, kind);
+    QTemporaryDir folder;
+    SpecialFiles files;
+    const QString path = files.make(kind, folder.filePath("game.map"));
+    QVERIFY(!path.isEmpty());
+    if (kind == FileKind::Regular) {
+        QFile::remove(path);
+        QVERIFY(QFile::copy(fixture("cc65/hello-pce.map"), path));
+        QCOMPARE(readLinkerMap(path).bankCount(), 1);
+        return;
+    }
+    QVERIFY_THROWS_EXCEPTION(Exception, readLinkerMap(path));
+}
+
+QTEST_GUILESS_MAIN(TestLinkerMap)
+#include "test_linkermap.moc"

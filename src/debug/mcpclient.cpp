@@ -39,7 +39,7 @@ void endGroup(QProcess *process)
     process->closeWriteChannel();
     ::kill(-pid_t(pid), SIGTERM);
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    QTimer::singleShot(stopGraceMs, process, [process, pid] {
+    QTimer::singleShot(stopGraceMs, process, [pid] {
         ::kill(-pid_t(pid), SIGKILL);
     });
 }

@@ -23,9 +23,16 @@ cp "$OSTREL_SOURCE_DIR/tests/fixtures/hello-pce.c" "$work/hello.c"
 [ -n "${XAUTHORITY:-}" ] && cp "$XAUTHORITY" "$HOME/.Xauthority"
 chown -R nobody "$HOME" "$work"
 
-(cd "$work" && exec runuser -u nobody -- env HOME="$HOME" XDG_RUNTIME_DIR="$HOME" XDG_CONFIG_HOME= \
-    XDG_CONFIG_DIRS="$stage/etc/xdg" PATH="$stage/usr/bin:$PATH" XAUTHORITY="$HOME/.Xauthority" \
-    "$stage/usr/bin/ostrel" "$work/hello.c") &
+as_nobody() { # command... (with start=exec, in place of the calling shell)
+    ${start:-} runuser -u nobody -- env HOME="$HOME" XDG_RUNTIME_DIR="$HOME" XDG_CONFIG_HOME= \
+        XDG_CONFIG_DIRS="$stage/etc/xdg" PATH="$stage/usr/bin:$PATH" XAUTHORITY="$HOME/.Xauthority" "$@"
+}
+# The server must take the other user's connections before the program is judged on them.
+if ! wait_until 10 as_nobody xdpyinfo >/dev/null 2>&1; then
+    echo "the X server at $DISPLAY refuses user nobody" >&2
+    exit 75
+fi
+(cd "$work" && start=exec as_nobody "$stage/usr/bin/ostrel" "$work/hello.c") &
 ostrel_pid=$!
 main_window=$(wait_window '^Ostrel IDE$')
 focus "$main_window"

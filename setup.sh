@@ -40,8 +40,9 @@ test)
     install_missing $build_packages $test_packages
     # Warnings are errors here, so that the tree stays without any.
     # The normal build: the tests, the install and package checks, and one short pass of the
-    # benchmarks so that they keep working (no target is asserted).
-    build build -DBUILD_TESTING=ON -DOSTREL_WERROR=ON -DOSTREL_BENCH=ON
+    # benchmarks so that they keep working (no target is asserted). Without debug information,
+    # which none of them reads and which costs a minute to make; the sanitizer build has it.
+    build build -DBUILD_TESTING=ON -DOSTREL_WERROR=ON -DOSTREL_BENCH=ON -DCMAKE_BUILD_TYPE=Release
     ctest --test-dir build -j2 --output-on-failure --label-exclude e2e
     python3 bench/run.py --smoke --build-dir build --no-install
     # The sanitizer build: the tests again, the end-to-end tests on the real program, and each

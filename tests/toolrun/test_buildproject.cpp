@@ -4,25 +4,22 @@
 #include "support/faketool.h"
 #include "support/files.h"
 #include "support/mainwindow.h"
+#include "support/pressstop.h"
 #include "core/projectfiles.h"
 #include "editing/formedit.h"
 #include "toolrun/diagnosticmarks.h"
 #include "toolrun/outputmodel.h"
 #include "toolrun/outputpane.h"
 #include "toolrun/outputview.h"
-#include "toolrun/runningdialog.h"
 #include "toolrun/toolsession.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
 class TestBuildProject : public QObject
@@ -145,15 +142,7 @@ void TestBuildProject::buildReportsHowMakeEnded()
     m_tool->setExitCode(exitCode);
     if (pressStop)
         m_tool->setSleepSeconds(30);
-    QTimer stopper;
-    connect(&stopper, &QTimer::timeout, this, [&] {
-        if (auto *dialog = qobject_cast<RunningDialog *>(QApplication::activeModalWidget())) {
-            dialog->stopButton()->click();
-            stopper.stop();
-        }
-    });
-    if (pressStop)
-        stopper.start(50);
+    const PressStop stopper(pressStop);
     QSignalSpy messages(form()->findChild<ToolSession *>(), &ToolSession::statusMessage);
 
     m_main->trigger(item.toLatin1());

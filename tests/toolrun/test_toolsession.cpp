@@ -5,25 +5,22 @@
 #include "support/files.h"
 #include "support/hostilenames.h"
 #include "support/mainwindow.h"
+#include "support/pressstop.h"
 #include "core/filenames.h"
 #include "toolrun/diagnosticmarks.h"
 #include "toolrun/outputmodel.h"
 #include "toolrun/outputpane.h"
 #include "toolrun/outputview.h"
-#include "toolrun/runningdialog.h"
 #include "toolrun/toolrunner.h"
 #include "editing/formedit.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
 class TestToolSession : public QObject
@@ -143,15 +140,7 @@ void TestToolSession::compileReportsHowTheToolEnded()
     m_tool->setExitCode(exitCode.toInt());
     if (pressStop)
         m_tool->setSleepSeconds(30);
-    QTimer stopper;
-    connect(&stopper, &QTimer::timeout, this, [&] {
-        if (auto *dialog = qobject_cast<RunningDialog *>(QApplication::activeModalWidget())) {
-            dialog->stopButton()->click();
-            stopper.stop();
-        }
-    });
-    if (pressStop)
-        stopper.start(50);
+    const PressStop stopper(pressStop);
 
     m_main->trigger("CompileC1");
 

@@ -37,6 +37,73 @@ QList<QByteArrayView> wordsOf(QByteArrayView line)
     }
     return words;
 }
+// The words of each line of the list that follows the title, up to its first empty line.
+template<typename Visit> void forEachListLine(QByteArrayView mapFile, qsizetype title, Visit visit)
+{
+    qsizetype at = mapFile.indexOf('\n', title);
+    bool header = true; // the title's underline, the column names and their underline
+    while (at >= 0 && at < mapFile.size()) {
+        const qsizetype next = mapFile.indexOf('\n', at + 1);
+        const QByteArrayView line = mapFile.sliced(at + 1, (next < 0 ? mapFile.size() : next) - at - 1);
+        at = next;
+        const QList<QByteArrayView> words = wordsOf(line);
+        if (words.isEmpty()) {
+            if (header)
+                continue;
+            return;
+        }
+        if (words.size() == 1 && words[0].startsWith("---"))
+            continue;
+        if (header && words[0] == "Name") {
+            header = false;
+            continue;
+        }
+        header = false;
+        visit(line, words);
+    }
+}
+
+// ld65 exports __NAME_LOAD__ for each segment its configuration defines: for initialised data,
+// the image's copy that the start-up code moves to RAM. Two exports a line: name, value, flags.
+void readLoadAddresses(QByteArrayView mapFile, std::vector<LinkerSegment> &segments)
+{
+    const qsizetype list = mapFile.indexOf("Exports list by name:");
+    if (list < 0)
+        return;
+    forEachListLine(mapFile, list, [&](QByteArrayView, const QList<QByteArrayView> &words) {
+        for (qsizetype i = 0; i + 1 < words.size(); i += 3) {
+            const QByteArrayView name = words[i];
+            quint32 value = 0;
+            if (name.size() <= 8 || !name.startsWith("__") || !name.endsWith("_LOAD__") || !hexValue(words[i + 1], value))
+                continue;
+            const QString segmentName = QString::fromUtf8(name.sliced(2, name.size() - 9));
+            for (LinkerSegment &segment : segments)
+                if (segment.name == segmentName && value != segment.start)
+                    segment.load = value;
+        }
+    });
+}
+
+bool inRam(quint32 address)
+{
+    return address < zeroPageEnd || (address >= ramStart && address < ramEnd);
+}
+
+// Places a range of the image in its banks; one that crosses into the next bank shows in both.
+void placeInBanks(RomSection section, quint32 romBase, std::map<int, RomArea> &banks)
+{
+    const quint32 end = section.end;
+    for (quint32 from = section.start; from <= end;) {
+        const quint32 bankEnd = quint32(from - from % bankBytes + bankBytes - 1);
+        section.start = from;
+        section.end = std::min(end, bankEnd);
+        section.bytes = section.end - section.start + 1;
+        RomArea &bank = banks[int((from - romBase) / bankBytes)];
+        bank.usedBytes += section.bytes;
+        bank.sections.push_back(section);
+        from = bankEnd + 1;
+    }
+}
 } // namespace
 
 LinkerSegments parseLinkerSegments(QByteArrayView mapFile)
@@ -47,35 +114,18 @@ LinkerSegments parseLinkerSegments(QByteArrayView mapFile)
         result.problems << QStringLiteral("The map file has no segment list.");
         return result;
     }
-    qsizetype at = mapFile.indexOf('\n', list);
-    bool header = true; // the title's underline, the column names and their underline
-    while (at >= 0 && at < mapFile.size()) {
-        const qsizetype next = mapFile.indexOf('\n', at + 1);
-        const QByteArrayView line = mapFile.sliced(at + 1, (next < 0 ? mapFile.size() : next) - at - 1);
-        at = next;
-        const QList<QByteArrayView> words = wordsOf(line);
-        if (words.isEmpty()) {
-            if (header)
-                continue;
-            break; // the list ends at the first empty line
-        }
-        if (words.size() == 1 && words[0].startsWith("---"))
-            continue;
-        if (header && words[0] == "Name") {
-            header = false;
-            continue;
-        }
-        header = false;
+    forEachListLine(mapFile, list, [&](QByteArrayView line, const QList<QByteArrayView> &words) {
         LinkerSegment segment;
         if (words.size() < 4 || !hexValue(words[1], segment.start) || !hexValue(words[2], segment.end)
             || !hexValue(words[3], segment.size)) {
             result.problems << QStringLiteral("Segment line not understood: \"%1\"")
                                    .arg(QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 120))).trimmed());
-            continue;
+            return;
         }
         segment.name = QString::fromUtf8(words[0]);
         result.segments.push_back(std::move(segment));
-    }
+    });
+    readLoadAddresses(mapFile, result.segments);
     return result;
 }
 
@@ -88,33 +138,33 @@ RomMap romMapOfLinkerSegments(const LinkerSegments &segments)
     RomArea ram;
     ram.kind = RomArea::Kind::Bss;
     zeroPage.used = ram.used = false;
+    // The image's bytes of a segment: where it runs, or where it is loaded from to run in RAM.
+    const auto imageStart = [](const LinkerSegment &segment) -> std::optional<quint32> {
+        if (!inRam(segment.start))
+            return segment.start;
+        if (segment.load && !inRam(*segment.load) && *segment.load <= maxAddress - segment.size)
+            return segment.load;
+        return std::nullopt;
+    };
     quint32 romBase = maxAddress;
     for (const LinkerSegment &segment : segments.segments) {
-        if (segment.size > 0 && segment.start >= ramEnd)
-            romBase = std::min(romBase, quint32(segment.start - segment.start % bankBytes));
+        if (const auto start = imageStart(segment); segment.size > 0 && start && *start >= ramEnd)
+            romBase = std::min(romBase, quint32(*start - *start % bankBytes));
     }
     std::map<int, RomArea> banks;
     for (const LinkerSegment &segment : segments.segments) {
         if (segment.size == 0)
             continue;
         RomSection section{sectionKindOf(segment.name), segment.name, segment.start, segment.end, segment.size};
-        if (segment.start < zeroPageEnd || (segment.start >= ramStart && segment.start < ramEnd)) {
+        if (inRam(segment.start)) {
             RomArea &area = segment.start < zeroPageEnd ? zeroPage : ram;
             area.used = true;
             area.usedBytes += segment.size;
-            continue;
         }
-        // A segment that crosses into the next bank shows in both.
-        for (quint32 from = segment.start; from <= segment.end;) {
-            const quint32 bankEnd = quint32(from - from % bankBytes + bankBytes - 1);
-            RomSection piece = section;
-            piece.start = from;
-            piece.end = std::min(segment.end, bankEnd);
-            piece.bytes = piece.end - piece.start + 1;
-            RomArea &bank = banks[int((from - romBase) / bankBytes)];
-            bank.usedBytes += piece.bytes;
-            bank.sections.push_back(piece);
-            from = bankEnd + 1;
+        if (const auto start = imageStart(segment); start && *start >= romBase) {
+            section.start = *start;
+            section.end = *start + segment.size - 1;
+            placeInBanks(section, romBase, banks);
         }
     }
     for (RomArea *area : {&zeroPage, &ram}) {

@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <optional>
 #include <vector>
 
 // The cc65 linker's map file (ld65 -m game.map): its segment list, and the map of the PC Engine's
@@ -14,6 +15,9 @@ struct LinkerSegment
     quint32 start = 0; // inclusive
     quint32 end = 0;
     quint32 size = 0;
+    // Where its bytes lie in the image when they are copied elsewhere to run (initialised data,
+    // copied to RAM at start-up): the linker's __NAME_LOAD__ export.
+    std::optional<quint32> load;
 };
 
 struct LinkerSegments
@@ -22,11 +26,12 @@ struct LinkerSegments
     QStringList problems; // what could not be read, in plain words
 };
 
-// The rows of the map file's "Segment list".
+// The rows of the map file's "Segment list", with the load addresses of its "Exports list".
 LinkerSegments parseLinkerSegments(QByteArrayView mapFile);
 
 // The map that the segments make: zero-page segments in the zero page, those in $2000-$3FFF in the
-// RAM, the others in 8 KB banks counted from the lowest ROM address's bank.
+// RAM, the others in 8 KB banks counted from the lowest ROM address's bank. A RAM segment loaded
+// from ROM shows in both.
 RomMap romMapOfLinkerSegments(const LinkerSegments &segments);
 
 // Reads a map file through the file store: throws Exception for one that is not a regular file,

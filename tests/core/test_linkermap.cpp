@@ -22,7 +22,8 @@ QStringList describe(const LinkerSegments &segments)
 {
     QStringList lines;
     for (const LinkerSegment &segment : segments.segments)
-        lines << QStringLiteral("%1 %2-%3 %4").arg(segment.name, hex(segment.start), hex(segment.end)).arg(segment.size);
+        lines << QStringLiteral("%1 %2-%3 %4").arg(segment.name, hex(segment.start), hex(segment.end)).arg(segment.size)
+                     + (segment.load ? QStringLiteral(" from ") + hex(*segment.load) : QString());
     return lines + segments.problems;
 }
 
@@ -63,7 +64,7 @@ void TestLinkerMap::segments_data()
     QTest::addColumn<QStringList>("segments");
 
     QTest::newRow("written by the cc65 wrapper") << mapFixture() << QStringList{
-        "ZEROPAGE 0-19 26", "EXTZP 1A-25 12", "DATA 2200-2243 68", "BSS 2244-2245 2", "RODATA E044-E4D5 1170",
+        "ZEROPAGE 0-19 26", "EXTZP 1A-25 12", "DATA 2200-2243 68 from E000", "BSS 2244-2245 2", "RODATA E044-E4D5 1170",
         "CODE E4D6-E781 684", "ONCE E782-E827 166", "STARTUP FF90-FFED 94", "VECTORS FFF6-FFFF 10"};
     QTest::newRow("no segment list") << QByteArray("Modules list:\n-------------\n")
                                      << QStringList{"The map file has no segment list."};
@@ -92,8 +93,19 @@ void TestLinkerMap::banks_data()
 
     QTest::newRow("an 8 KB card") << mapFixture() << QStringList{
         "Zero page 38/218", "BSS 70/8122",
-        "Bank $0 2124/6068 constants:E044-E4D5 code:E4D6-E781 code:E782-E827 code:FF90-FFED constants:FFF6-FFFF",
+        "Bank $0 2192/6000 data:E000-E043 constants:E044-E4D5 code:E4D6-E781 code:E782-E827 code:FF90-FFED "
+        "constants:FFF6-FFFF",
         "total 8192"};
+    // The exports list holds two exports a line; only a segment's own __NAME_LOAD__ counts, and
+    // only when it lies in ROM.
+    QTest::newRow("initialised data loaded from the second bank, exports garbled or beside the point")
+        << listHead + "DATA 002200 0022FF 000100 1\nCODE 00E000 00E0FF 000100 1\nZPDATA 000010 00001F 000010 1\n"
+                      "RAMONLY 002300 0023FF 000100 1\n\n"
+                      "Exports list by name:\n---------------------\n"
+                      "__DATA_LOAD__ 00C000 RLA    __CODE_LOAD__ 00E000 RLA\n"
+                      "__ZPDATA_LOAD__ 003000 RLA    __RAMONLY_LOAD__ zz RLA\n__LOAD__ 00C100 RLA\n"
+        << QStringList{"Zero page 16/240", "BSS 512/7680", "Bank $0 256/7936 data:C000-C0FF", "Bank $1 256/7936 code:E000-E0FF",
+                       "total 16384"};
     QTest::newRow("a 32 KB card, a segment across two banks, an empty one")
         << listHead + "CODE 008000 00A0FF 002100 1\nEMPTY 00C000 00BFFF 000000 1\nRODATA 00E000 00FFFF 002000 1\n"
         << QStringList{"Zero page -", "BSS -", "Bank $0 8192/0 code:8000-9FFF", "Bank $1 256/7936 code:A000-A0FF",

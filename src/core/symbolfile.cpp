@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <climits>
@@ -227,10 +228,13 @@ void SymbolFile::index()
 
 QStringList SymbolFile::missingSourceFiles() const
 {
+    QSet<int> placed;
+    for (const SymbolFileRange &range : m_ranges)
+        placed.insert(range.fileIndex);
     QStringList missing;
-    for (const QString &name : m_sourceFiles)
-        if (!QFileInfo(name).isFile())
-            missing << name;
+    for (auto it = m_sourceFiles.cbegin(); it != m_sourceFiles.cend(); ++it)
+        if (placed.contains(it.key()) && !QFileInfo(it.value()).isFile())
+            missing << it.value();
     return missing;
 }
 

@@ -79,7 +79,8 @@ public:
     // The absolute path of each source file by its index in the file; empty for an unknown index.
     QString sourceFile(int fileIndex) const { return m_sourceFiles.value(fileIndex); }
     QList<int> sourceFileIndexes() const { return m_sourceFiles.keys(); }
-    // The source files named in the file that do not exist (any more).
+    // The source files that some bytes come from and that do not exist (any more). Others do not
+    // count: hucc names a listing that it writes only when asked to.
     QStringList missingSourceFiles() const;
 
     const QVector<SymbolFileSymbol> &symbols() const { return m_symbols; }

@@ -330,6 +330,10 @@ void DebugControls::runToCursor()
 
 void DebugControls::showPaused(const SourcePlace &place, const CpuRegisters &registers)
 {
+    // The emulator's window, started last, is in front and has the keyboard: the next F10 or F5
+    // is meant for this one, where the stopped line shows.
+    m_window->raise();
+    m_window->activateWindow();
     if (!m_registers) {
         m_registers = new RegistersDock(m_window);
         m_window->addDockWidget(Qt::RightDockWidgetArea, m_registers);

@@ -166,10 +166,15 @@ void TestSymbolFile::sourceFilesAreRelativeToTheSymbolFile()
     QCOMPARE(symbols.skippedLines(), 0);
     QCOMPARE(symbols.sourceFile(0x12), tutorialSource());
     QCOMPARE(symbols.sourceFile(0x99), QString());
+    // Only the C source is kept here. The library's sources that placed bytes are missing; its
+    // headers placed none and the listing was never written: neither is worth a word.
     const QStringList missing = symbols.missingSourceFiles();
-    QCOMPARE(missing.size(), symbols.sourceFileIndexes().size() - 1); // only the C source is kept here
+    const QString library = QDir::cleanPath(fixture("pce-toolchain") + "/../../../include/hucc/");
     QVERIFY(!missing.contains(tutorialSource()));
-    QVERIFY(missing.contains(QDir::cleanPath(fixture("pce-toolchain") + "/../../../include/hucc/huc.h")));
+    QVERIFY(missing.contains(library + "/hucc-baselib.asm"));
+    QVERIFY(!missing.contains(library + "/huc.h"));
+    QVERIFY(!missing.contains(QDir::cleanPath(fixture("pce-toolchain/tutorial1.lst"))));
+    QVERIFY(!missing.isEmpty() && missing.size() < symbols.sourceFileIndexes().size() - 2);
 }
 
 void TestSymbolFile::variants_data()

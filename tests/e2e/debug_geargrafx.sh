@@ -1,6 +1,7 @@
 # Debugging in the real Geargrafx, in a project that make builds with the real hucc: Ctrl+F9
 # builds the toolchain's tutorial with -gC, a breakpoint on line 6 (Ctrl+G, Ctrl+B), F5 starts
-# the emulator and stops there; F10 stops at line 7; Ctrl+F2 ends the emulator. Each stop is read from the
+# the emulator and stops there; F10 stops at line 7; a breakpoint on line 9 and F5 continue to
+# it; Ctrl+F2 ends the emulator. Each stop is read from the
 # emulator's answers (the emulator runs behind a wrapper that copies them to a log) and checked
 # against the symbol file the compile wrote.
 # Skipped unless geargrafx, hucc and pceas are on the PATH and PCE_INCLUDE names hucc's headers
@@ -90,12 +91,16 @@ caught_up # the build has ended and its window is gone
 keys ctrl+g 6 Return ctrl+b F5
 line6=$(line_address 6)
 line7=$(line_address 7)
-[ -n "$line6" ] && [ -n "$line7" ] || fail "the symbol file has no code for lines 6 and 7"
+line9=$(line_address 9)
+[ -n "$line6" ] && [ -n "$line7" ] && [ -n "$line9" ] || fail "the symbol file has no code for lines 6, 7 and 9"
 wait_until 30 stopped_at "$line6" || fail "no stop at line 6 ($line6), PC $(last_pc)"
 emulator=$(pgrep -n -x geargrafx) || fail "no emulator process"
 
 keys F10
 wait_until 30 stopped_at "$line7" || fail "F10 did not stop at line 7 ($line7), PC $(last_pc)"
+
+keys ctrl+g 9 Return ctrl+b F5
+wait_until 30 stopped_at "$line9" || fail "F5 did not continue to line 9 ($line9), PC $(last_pc)"
 
 keys ctrl+F2
 wait_until 10 process_gone "$emulator" || fail "Stop debugging left the emulator running"

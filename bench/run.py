@@ -26,10 +26,11 @@ ROOT = Path(__file__).resolve().parent.parent
 
 def use_build(folder):
     """Where the programs measured are built: build-bench/ unless --build-dir names another."""
-    global BUILD, PROBE, INPROC, FAKE_TOOL, OSTREL, OSTREL_SETTINGS
+    global BUILD, PROBE, INPROC, ROM_MAP, FAKE_TOOL, OSTREL, OSTREL_SETTINGS
     BUILD = Path(folder).resolve()
     PROBE = BUILD / "bench" / "ostrel-bench-probe"
     INPROC = BUILD / "bench" / "ostrel-bench-inproc"
+    ROM_MAP = BUILD / "bench" / "ostrel-bench-rommap"
     FAKE_TOOL = BUILD / "bench" / "ostrel-bench-tool"
     OSTREL = BUILD / "src" / "ostrel"
     # Ostrel reads its tool commands from the settings file beside its executable.
@@ -371,6 +372,22 @@ def measure_tool_output(results, ostrel, files, sizes, display):
             results.add(figure, key, float(alone["wall_ms"]))
 
 
+def measure_rom_map(results, sizes, display):
+    """Figure 6, in process: the map of a 2 MB image drawn, and the segment-table reader's cost on
+    figure 4a's lines, against this repetition's figure 4a."""
+    try:
+        values = run_measured([str(ROM_MAP), "5", str(sizes.tool_lines)], display, 120)
+        results.add("rom_map_draw", "ostrel", float(values["draw_ms"]))
+        results.add("rom_map_reader", "ostrel",
+                    max(0.0, float(values["lines_with_tables_ms"]) - float(values["lines_ms"])))
+    except (RunFailed, KeyError, ValueError, subprocess.TimeoutExpired) as error:
+        results.fail("rom_map_draw", "ostrel", str(error))
+        return
+    figure_4a = results.get("tool_lines", "ostrel").get(results.repetition)
+    if figure_4a is not None:
+        results.add("rom_map_reader", "figure_4a", figure_4a)
+
+
 # A project of a few folders, each built by a compiler that prints a build log with a warning
 # every 50 lines, and a Makefile on top that makes each folder in turn, as the toolchain's
 # examples do.
@@ -462,6 +479,8 @@ ROWS = [
     ("tool_bytes_memory", "4b … peak memory", "MB", [("memory_budget", None)]),
     ("project_build", "4c Build project, recursive make printing 10,000 lines", "ms", [("make_pipe", ("<=", 1.1))]),
     ("project_build_ping", "4c … longest wait for a ping", "ms", []),
+    ("rom_map_draw", "6a ROM map of a 2 MB image (256 banks), drawn", "ms", []),
+    ("rom_map_reader", "6b … reading segment tables from figure 4a's lines", "ms", [("figure_4a", ("<=", 0.05))]),
     ("rss_idle", "5a Memory, idle", "MB", [("qsci", None), ("plain", None), ("featherpad", None), ("geany", None)]),
     ("rss_big", "5b Memory, 500,000-line file open", "MB",
      [("qsci", ("<=", 1.2)), ("plain", None), ("featherpad", ("<", 1.0)), ("geany", ("<", 1.0))]),
@@ -469,7 +488,7 @@ ROWS = [
 
 # Targets in absolute terms, for the figures that have no reference.
 ABSOLUTE_TARGETS = {"typing_median": 16.0, "typing_worst": 50.0, "tool_lines_ping": 50.0, "tool_bytes_ping": 50.0,
-                    "project_build_ping": 50.0,
+                    "project_build_ping": 50.0, "rom_map_draw": 16.0,
                     "open_long_line_ping": 100.0, "long_type_worst": 50.0, "long_move_worst": 50.0}
 for keys_figure in ("scroll", "find", "goto"):
     ABSOLUTE_TARGETS[keys_figure + "_median"] = 16.0
@@ -480,6 +499,7 @@ LABELS["devnull"] = "the tool alone, into /dev/null"
 LABELS["pipe"] = "the tool through a pipe into cat"
 LABELS["make_pipe"] = "the same make -w through a pipe into cat"
 LABELS["memory_budget"] = "idle, plus 1.5× the bytes printed"
+LABELS["figure_4a"] = "figure 4a, the whole run"
 
 
 def verdict(value, op, limit, smoke):
@@ -562,7 +582,7 @@ def main():
     parser.add_argument("--no-install", action="store_true", help="do not install missing Debian packages")
     parser.add_argument("--only", action="append", choices=PARTS,
                         help="measure only these parts (start: figures 1 and 5a; open: 2a to 2c and 5b; "
-                             "long-line: 2d; typing: 3; tool: 4a to 4c); may be repeated")
+                             "long-line: 2d; typing: 3; tool: 4a to 4c and 6); may be repeated")
     args = parser.parse_args()
     parts = args.only or PARTS
     runs = 1 if args.smoke else args.runs
@@ -613,6 +633,7 @@ def main():
                 print(f"Run {run} of {runs}: tool output ...", flush=True)
                 measure_tool_output(results, everyone[0], files, sizes, x.display)
                 measure_project_build(results, everyone[0], files, x.display)
+                measure_rom_map(results, sizes, x.display)
         big_size = files["big"].stat().st_size
 
     print()

@@ -1,7 +1,7 @@
 // The ROM map's two costs, in process: drawing the map of a 2 MB image (256 banks), and reading
-// segment tables out of 100,000 lines of output (the lines of figure 4a) beside what the Output
-// pane already does with them (keeping the lines, finding diagnostics).
-//   ostrel-bench-rommap [RUNS]   prints the medians in milliseconds
+// segment tables out of a run's output (the lines of figure 4a) beside what the Output pane
+// already does with them (keeping the lines, finding diagnostics).
+//   ostrel-bench-rommap [RUNS [LINES]]   prints the medians in milliseconds, as key=value lines
 #include "core/outputdiagnostics.h"
 #include "core/outputlines.h"
 #include "core/rommaprows.h"
@@ -50,12 +50,12 @@ RomMap bigMap()
     return map;
 }
 
-QByteArray figure4aOutput()
+QByteArray figure4aOutput(int lineCount)
 {
     QByteArray output;
-    for (int line = 1; line <= 100000; ++line)
-        output += QStringLiteral("compiling unit %1 of 100000: sprites.c -> sprites.o (ok)\n")
-                      .arg(line, 6, 10, QChar(u'0')).toLatin1();
+    for (int line = 1; line <= lineCount; ++line)
+        output += QStringLiteral("compiling unit %1 of %2: sprites.c -> sprites.o (ok)\n")
+                      .arg(line, 6, 10, QChar(u'0')).arg(lineCount).toLatin1();
     return output;
 }
 } // namespace
@@ -65,6 +65,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(atoi(argv[1]), 1) : 21;
+    const int lineCount = argc > 2 ? std::max(atoi(argv[2]), 1) : 100000;
 
     RomMapView view;
     const RomMap map = bigMap();
@@ -73,7 +74,7 @@ int main(int argc, char **argv)
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
     const double draw = medianMilliseconds(runs, [&] { view.render(&image); });
 
-    const QByteArray output = figure4aOutput();
+    const QByteArray output = figure4aOutput(lineCount);
     auto pane = [&](bool tables) {
         OutputLines lines;
         OutputDiagnostics diagnostics;
@@ -87,8 +88,6 @@ int main(int argc, char **argv)
     };
     const double without = medianMilliseconds(runs, [&] { pane(false); });
     const double with = medianMilliseconds(runs, [&] { pane(true); });
-    std::printf("draw 256 banks, all rows: %.2f ms\n", draw);
-    std::printf("100,000 lines, lines and diagnostics: %.2f ms; with segment tables: %.2f ms (+%.2f ms)\n",
-                without, with, with - without);
+    std::printf("draw_ms=%.3f\nlines_ms=%.3f\nlines_with_tables_ms=%.3f\n", draw, without, with);
     return 0;
 }

@@ -30,6 +30,9 @@ QStringList debugEmulatorCommand(const ToolCommands &commands)
 {
     const int index = debugEmulatorIndex(commands);
     QStringList words = index >= 0 ? commandWords(commands.EmuPath[index]) : QStringList{QStringLiteral("geargrafx")};
+    words.removeIf([](const QString &word) {
+        return word == QLatin1String("--mcp-router") || word == QLatin1String("--mcp-enable-router");
+    });
     words << QStringLiteral("--mcp-stdio");
     return words;
 }

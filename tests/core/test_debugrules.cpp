@@ -34,6 +34,8 @@ void TestDebugRules::emulatorCommand_data()
         << QStringList{"/opt/gg/geargrafx", "-f", "--mcp-stdio"};
     QTest::newRow("quoted, with a blank in its folder") << QStringList{"", "", "", "", "'/my apps/Geargrafx'"} << 4
                                                         << QStringList{"/my apps/Geargrafx", "--mcp-stdio"};
+    QTest::newRow("its tool router left out") << QStringList{"geargrafx --mcp-router -f --mcp-enable-router", "", "", "", ""}
+                                              << 0 << QStringList{"geargrafx", "-f", "--mcp-stdio"};
     QTest::newRow("a name that only holds it") << QStringList{"geargrafx-wrapper", "", "", "", ""} << -1
                                                << QStringList{"geargrafx", "--mcp-stdio"};
 }

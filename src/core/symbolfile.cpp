@@ -2,6 +2,7 @@
 
 #include "core/exception.h"
 #include "core/filestore.h"
+#include "core/symbolscanner.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,7 +56,8 @@ bool readBankAddress(const QByteArray &text, int &bank, quint16 &address)
     return true;
 }
 
-// `file:line:column`, as in `0012:00000006:01`; lines are 1-based.
+// `file:line:column`, as in `0012:00000006:01`; lines are 1-based, and 0 when the assembler kept
+// the file but no line (hucc's library is assembled so).
 bool readSourcePlace(const QByteArray &text, int &fileIndex, int &line)
 {
     const QList<QByteArray> parts = text.split(':');
@@ -63,7 +65,7 @@ bool readSourcePlace(const QByteArray &text, int &fileIndex, int &line)
     quint32 l = 0;
     quint32 column = 0;
     if (parts.size() != 3 || !readHex(parts[0], 8, INT_MAX, f) || !readHex(parts[1], 8, INT_MAX, l)
-        || !readHex(parts[2], 8, INT_MAX, column) || l == 0)
+        || !readHex(parts[2], 8, INT_MAX, column))
         return false;
     fileIndex = int(f);
     line = int(l);
@@ -215,7 +217,7 @@ void SymbolFile::index()
     for (int i = 0; i < m_ranges.size(); ++i) {
         m_rangesByAddress[i] = i;
         const SymbolFileRange &range = m_ranges[i];
-        if (range.code && m_sourceFiles.contains(range.fileIndex)) {
+        if (range.code && range.line > 0 && m_sourceFiles.contains(range.fileIndex)) {
             QMap<int, int> &lines = m_codeByLine[range.fileIndex];
             if (!lines.contains(range.line))
                 lines.insert(range.line, i);
@@ -288,10 +290,42 @@ SourcePlace SymbolFile::sourceForAddress(int bank, quint16 address) const
         const SymbolFileRange &range = m_ranges[*it];
         if (range.bank != bank)
             break;
-        if (address - range.address < qint64(range.length) && m_sourceFiles.contains(range.fileIndex))
-            return {m_sourceFiles.value(range.fileIndex), range.line};
+        if (address - range.address < qint64(range.length) && m_sourceFiles.contains(range.fileIndex)) {
+            SourcePlace place{m_sourceFiles.value(range.fileIndex), range.line};
+            if (place.line == 0)
+                place.line = lineOfNearestLabel(place.fileName, range.fileIndex, bank, address);
+            return place;
+        }
     }
     return {};
+}
+
+int SymbolFile::lineOfNearestLabel(const QString &sourceFile, int fileIndex, int bank, quint16 address) const
+{
+    const SymbolFileSymbol *symbol = symbolAt(bank, address);
+    if (!symbol || symbol->fileIndex != fileIndex)
+        return 0;
+    QByteArray text;
+    try {
+        text = readWholeFile(sourceFile, maxLabelSourceBytes);
+    } catch (const Exception &) {
+        return 0;
+    }
+    const QVector<Symbol> defined = scanSymbols(text, languageOfFile(sourceFile)).symbols;
+    for (int i = 0; i < defined.size(); ++i) {
+        if (defined[i].kind == SymbolKind::Include)
+            continue;
+        // The symbol file names hucc's `_put_string.3` whole; the scanner, which takes a '.'
+        // for the start of a local label, reports `_put_string` and `.3` side by side.
+        QByteArray name = defined[i].name;
+        for (int next = i + 1; next < defined.size() && defined[next].kind == SymbolKind::LocalLabel
+             && defined[next].position == defined[i].position + name.size();
+             ++next)
+            name += defined[next].name;
+        if (name == symbol->name)
+            return defined[i].line;
+    }
+    return 0;
 }
 
 const SymbolFileSymbol *SymbolFile::symbolAt(int bank, quint16 address) const

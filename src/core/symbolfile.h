@@ -43,7 +43,8 @@ struct CodePlace
     bool isValid() const { return bank >= 0; }
 };
 
-// A line of a source file, the file as an absolute path.
+// A line of a source file, the file as an absolute path. Line 0: somewhere in the file, which
+// the symbol file names without a line.
 struct SourcePlace
 {
     QString fileName;
@@ -59,6 +60,8 @@ public:
     // The largest symbol file read: far above what a full 2.5 MB HuCard or a CD program's
     // debug information takes, far below what would strain memory.
     static constexpr qint64 maxBytes = qint64(64) << 20;
+    // The largest source read to find a label in: a library's file is some tens of kilobytes.
+    static constexpr qint64 maxLabelSourceBytes = qint64(4) << 20;
     // The format version this reader knows; files of an earlier one lack the source ranges.
     static constexpr int knownVersion = 1;
 
@@ -89,7 +92,9 @@ public:
     // The first code range produced by the line (1-based) of the file, or by the next line of
     // that file that produced code, as a debugger moves a breakpoint set on a comment.
     CodePlace codeForLine(const QString &fileName, int line) const;
-    // The source line whose bytes hold the address of the bank.
+    // The source line whose bytes hold the address of the bank. Where the symbol file gives the
+    // file but no line, the line that defines the nearest label before the address, if that
+    // label is in the file.
     SourcePlace sourceForAddress(int bank, quint16 address) const;
     // The symbol of the bank nearest at or before the address; null when there is none.
     const SymbolFileSymbol *symbolAt(int bank, quint16 address) const;
@@ -99,6 +104,7 @@ private:
     void parseLines(const QByteArray &bytes, const QString &folder, const QString &fileName);
     void index();
     QList<int> indexesOfFile(const QString &fileName) const;
+    int lineOfNearestLabel(const QString &sourceFile, int fileIndex, int bank, quint16 address) const;
 
     Status m_status = Status::Ok;
     QString m_error;

@@ -362,6 +362,13 @@ void DebugControls::showPaused(const SourcePlace &place, const CpuRegisters &reg
         return;
     attach(editor);
     m_editors->setActiveSubWindow(editor->subWindow());
+    if (place.line < 1) {
+        say(QStringLiteral("Paused at $%1 of bank $%2, in %3, for which the symbol file gives no line")
+                .arg(registers.pc, 4, 16, QLatin1Char('0'))
+                .arg(registers.pcBank(), 2, 16, QLatin1Char('0'))
+                .arg(QDir::toNativeSeparators(place.fileName)));
+        return;
+    }
     markPcLine(editor->RichEdit1, place.line - 1);
 }
 

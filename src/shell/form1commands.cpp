@@ -18,6 +18,7 @@
 #include "toolrun/outputpane.h"
 #include "toolrun/toolsession.h"
 
+#include <algorithm>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -326,7 +327,7 @@ RomMapPanel *TForm1::romMapPanel()
                 mdiArea()->setActiveSubWindow(editor->subWindow());
             else
                 editor = openFile(fileName, KeepOnFailure::No);
-            goToLine(editor->RichEdit1, line - 1);
+            goToLine(editor->RichEdit1, std::max(line - 1, 0)); // 0: no line, the file's start
             editor->RichEdit1->setFocus();
         });
         // Beside the Output pane, which takes the window's bottom at the first tool run.

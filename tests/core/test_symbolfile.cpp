@@ -1,5 +1,6 @@
 // The assembler's debugger symbol file: source line to code and back, on the toolchain's own
 // output, and what a damaged, old, huge or absent file gives.
+#include "support/files.h"
 #include "support/fixtures.h"
 #include "support/writefaults.h"
 #include "core/symbolfile.h"
@@ -62,6 +63,8 @@ private slots:
     void unreadableFiles();
     void romOffsets_data();
     void romOffsets();
+    void libraryWithoutLines_data();
+    void libraryWithoutLines();
 };
 
 void TestSymbolFile::lineToCode_data()
@@ -191,7 +194,7 @@ void TestSymbolFile::variants_data()
     garbage.replace("[bank-to-source]\n", "[bank-to-source]\nzz:e000 80000002 0002:00000004:00\n"
                                           "01:a000 80000003\n\x01\xff\xfe binary\n"
                                           "01:12345 80000003 0001:00000002:01\n"
-                                          "01:a000 80000003 0001:00000000:01\n"
+                                          "01:a000 80000003 0001:00000002\n"
                                           "01:a000 80000003 0001:ffffffff:01\n");
     const QByteArray truncated = smallFile.left(smallFile.size() - 8);
     QByteArray unknownFile = smallFile;
@@ -298,5 +301,60 @@ void TestSymbolFile::romOffsets()
     QCOMPARE(isCdBank(bank), cd);
 }
 
+// hucc's library is assembled without lines: its ranges and symbols name the file and line 0.
+// The line shown is that of the nearest label before the address, found in the file itself.
+void TestSymbolFile::libraryWithoutLines_data()
+{
+    QTest::addColumn<int>("address");
+    QTest::addColumn<QByteArray>("library"); // the text of lib.asm; empty: the file is gone
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("line");
+    const QByteArray library = "; fonts\n"
+                               "\n"
+                               "_set_font_pal:\t\t; for compatibility\n"
+                               "_set_font_pal.1:\n"
+                               "\t\tasl\ta\n"
+                               "\t\trts\n"
+                               "_put_string.3:\tclx\n";
+    QTest::newRow("at a label") << 0xe54a << library << "lib.asm" << 4;
+    QTest::newRow("inside its code") << 0xe54c << library << "lib.asm" << 4;
+    QTest::newRow("the next label, on a line with code") << 0xe560 << library << "lib.asm" << 7;
+    QTest::newRow("a label the file does not define") << 0xe570 << library << "lib.asm" << 0;
+    QTest::newRow("the nearest label is in another file") << 0xe528 << library << "lib.asm" << 0;
+    QTest::newRow("the library file is gone") << 0xe54a << QByteArray() << "lib.asm" << 0;
+    QTest::newRow("outside the ranges") << 0xe600 << library << QString() << 0;
+}
+
+void TestSymbolFile::libraryWithoutLines()
+{
+    QFETCH(int, address);
+    QFETCH(QByteArray, library);
+    QFETCH(QString, file);
+    QFETCH(int, line);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QByteArray symbolFile = "[information]\nversion 1\n\n"
+                                  "[source-files]\n0001 \"game.c\"\n0002 \"lib.asm\"\n\n"
+                                  "[symbols]\n"
+                                  "00:e526 c0000000 0001:00000009:00 _main\n"
+                                  "00:e54a c0000000 0002:00000000:00 _set_font_pal\n"
+                                  "00:e54a c0000000 0002:00000000:00 _set_font_pal.1\n"
+                                  "00:e560 c0000000 0002:00000000:00 _put_string.3\n"
+                                  "00:e570 c0000000 0002:00000000:00 _gone_from_the_file\n\n"
+                                  "[bank-to-source]\n"
+                                  "00:e526 800000b5 0002:00000000:00\n";
+    QVERIFY(writeFile(folder.filePath(QStringLiteral("game.sym")), symbolFile));
+    if (!library.isEmpty())
+        QVERIFY(writeFile(folder.filePath(QStringLiteral("lib.asm")), library));
+    const SymbolFile symbols = SymbolFile::read(folder.filePath(QStringLiteral("game.sym")));
+    QVERIFY2(symbols.isValid(), qPrintable(symbols.error()));
+    const SourcePlace place = symbols.sourceForAddress(0, quint16(address));
+    QCOMPARE(place.fileName, file.isEmpty() ? QString() : folder.filePath(file));
+    QCOMPARE(place.line, line);
+    // No line leads nowhere: the lines with code of the file stay those that have a line.
+    QVERIFY(!symbols.codeForLine(folder.filePath(QStringLiteral("lib.asm")), 1).isValid());
+}
+
 QTEST_GUILESS_MAIN(TestSymbolFile)
 #include "test_symbolfile.moc"
+

@@ -219,6 +219,11 @@ void McpClient::checkDeadlines()
 
 void McpClient::processEnded(int exitCode, bool crashed)
 {
+    // Closing its window ends it with 0: the user's doing, and its log has nothing to explain.
+    if (!crashed && exitCode == 0) {
+        fail(QStringLiteral("The emulator was closed"));
+        return;
+    }
     QString message = crashed ? QStringLiteral("The emulator crashed")
                               : QStringLiteral("The emulator ended (exit code %1)").arg(exitCode);
     const QString said = QString::fromUtf8(m_errorTail).trimmed();

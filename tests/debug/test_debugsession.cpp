@@ -341,7 +341,7 @@ void TestDebugSession::faults_data()
     QTest::newRow("a crash") << QByteArray("crash") << QByteArray("debug_continue") << QByteArray() << true
                              << "The emulator crashed";
     QTest::newRow("the window closed") << QByteArray("exit") << QByteArray("debug_get_status") << QByteArray() << true
-                                       << "The emulator ended (exit code 0)";
+                                       << "The emulator was closed";
     QTest::newRow("a text that is no JSON") << QByteArray("badjson") << QByteArray("debug_get_status") << QByteArray()
                                             << true << "debug_get_status: an answer that is not a JSON object: not json";
     QTest::newRow("too old") << QByteArray() << QByteArray() << QByteArray("1.7.7") << true

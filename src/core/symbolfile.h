@@ -94,7 +94,8 @@ public:
     CodePlace codeForLine(const QString &fileName, int line) const;
     // The source line whose bytes hold the address of the bank. Where the symbol file gives the
     // file but no line, the line that defines the nearest label before the address, if that
-    // label is in the file.
+    // label is in the file: that file is read and scanned then, so this is for a pause or a
+    // click, not for every paint or tool tip.
     SourcePlace sourceForAddress(int bank, quint16 address) const;
     // The symbol of the bank nearest at or before the address; null when there is none.
     const SymbolFileSymbol *symbolAt(int bank, quint16 address) const;

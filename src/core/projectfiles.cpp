@@ -1,32 +1,62 @@
 #include "core/projectfiles.h"
 
+#include "core/cuesheet.h"
 #include "core/filenames.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 const QStringList imagePatterns{QStringLiteral("*.pce"), QStringLiteral("*.sgx"), QStringLiteral("*.cue")};
 
-// The newer of two images; of two as old, the first by name, so that a tie always gives the same.
-bool isNewer(const QFileInfo &candidate, const QFileInfo &best)
+// Far more than any cue sheet holds: a bigger file of that name is no sheet to read whole.
+constexpr qint64 maxCueSheetSize = 64 * 1024;
+
+// When a build last wrote an image. A cue sheet is often written once by hand while the tracks
+// it names are rebuilt, so it is as new as the newest of itself and its tracks. None for a sheet
+// that names no track or a missing one: no emulator can start it.
+std::optional<QDateTime> builtAt(const QFileInfo &image)
 {
-    const QDateTime candidateTime = candidate.lastModified();
-    const QDateTime bestTime = best.lastModified();
-    return candidateTime != bestTime ? candidateTime > bestTime : candidate.filePath() < best.filePath();
+    if (image.suffix().compare(QLatin1String("cue"), Qt::CaseInsensitive) != 0)
+        return image.lastModified();
+    QFile sheet(image.filePath());
+    if (!sheet.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QStringList tracks = cueSheetFiles(sheet.read(maxCueSheetSize));
+    if (tracks.isEmpty())
+        return std::nullopt;
+    QDateTime newest = image.lastModified();
+    for (const QString &track : tracks) {
+        const QFileInfo trackFile(image.dir().filePath(track));
+        if (!trackFile.isFile())
+            return std::nullopt;
+        newest = std::max(newest, trackFile.lastModified());
+    }
+    return newest;
 }
 
+// The newest image the iterator finds; of two as new, the first by name, so that a tie always
+// gives the same.
 QString newestOf(QDirIterator &images)
 {
-    QFileInfo best;
+    QString best;
+    QDateTime bestTime;
     while (images.hasNext()) {
         const QFileInfo image = images.nextFileInfo();
-        if (best.filePath().isEmpty() || isNewer(image, best))
-            best = image;
+        const std::optional<QDateTime> time = builtAt(image);
+        if (!time)
+            continue;
+        if (best.isEmpty() || *time > bestTime || (*time == bestTime && image.filePath() < best)) {
+            best = image.filePath();
+            bestTime = *time;
+        }
     }
-    return best.filePath();
+    return best;
 }
 } // namespace
 

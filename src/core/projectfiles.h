@@ -16,8 +16,9 @@ struct Project
 std::optional<Project> findProject(const QString &folder);
 
 // The newest ROM image that a build left in a folder: a .pce, a SuperGrafx .sgx or a CD's .cue
-// sheet (emulators take the cue, never the .iso it names) in the folder itself, else the newest
-// in its subfolders at any depth. Empty when there is none.
+// sheet (emulators take the cue, never the .iso it names; a sheet is as new as its newest track,
+// and one whose tracks are missing is none) in the folder itself, else the newest in its
+// subfolders at any depth. Empty when there is none.
 QString newestImageIn(const QString &folder);
 
 // The image a run command starts for a saved source file: its own (RomImageName) when that

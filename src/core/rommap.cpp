@@ -85,15 +85,27 @@ NamedImage imageNamedBy(const QString &commandLine)
     static const QRegularExpression source(QStringLiteral("\\.(c|s|asm)$"), QRegularExpression::CaseInsensitiveOption);
     const QStringList words = commandLine.split(u' ', Qt::SkipEmptyParts);
     NamedImage named;
-    QString extension = QStringLiteral(".pce");
+    // huc takes its options with one dash, hucc and pceas with either. An overlay is written
+    // for a CD whatever else is asked; a CD image holds a SuperGrafx program as it is.
+    static const QStringList cdOptions{QStringLiteral("cd"), QStringLiteral("scd"), QStringLiteral("acd")};
+    static const QStringList overlayOptions{QStringLiteral("over"), QStringLiteral("overlay")};
+    bool cd = false;
+    bool overlay = false;
+    bool superGrafx = false;
     for (const QString &word : words) {
-        if (word == u"--cd" || word == u"--scd")
-            extension = QStringLiteral(".iso");
-        else if (word == u"--sgx" && extension == u".pce")
-            extension = QStringLiteral(".sgx");
-        else if (!word.startsWith(u'-') && source.match(word).hasMatch())
+        if (word.startsWith(u'-')) {
+            const QString option = word.mid(word.startsWith(QLatin1String("--")) ? 2 : 1);
+            cd = cd || cdOptions.contains(option);
+            overlay = overlay || overlayOptions.contains(option);
+            superGrafx = superGrafx || option == u"sgx";
+        } else if (source.match(word).hasMatch()) {
             named.source = word;
+        }
     }
+    const QString extension = overlay ? QStringLiteral(".ovl")
+                              : cd    ? QStringLiteral(".iso")
+                              : superGrafx ? QStringLiteral(".sgx")
+                                           : QStringLiteral(".pce");
     if (!named.source.isEmpty())
         named.image = QFileInfo(named.source).completeBaseName() + extension;
     return named;

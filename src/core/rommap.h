@@ -67,7 +67,8 @@ struct RomMap
 };
 
 // The source file and the image a command line in the output names, e.g. "hucc -v --sgx shmup.c"
-// gives "shmup.c" and "shmup.sgx"; --cd and --scd make an ".iso". Empty when no source is named.
+// gives "shmup.c" and "shmup.sgx"; a CD option (-cd, -scd, -acd) makes an ".iso", an overlay
+// (-over) an ".ovl". Empty when no source is named.
 struct NamedImage
 {
     QString source;

@@ -8,19 +8,22 @@
 #include <QTest>
 
 namespace {
-// Makes each entry under root: "a/b/Makefile" a file, "a/x.pce@10" one ten minutes old, "a/d/"
-// a folder. The newest are the least old; none is older than an hour.
+// Makes each entry under root: "a/b/Makefile" a file, "a/x.pce@10" one ten minutes old,
+// "a/g.cue@5=FILE g.iso BINARY" one with that text, "a/d/" a folder. The newest are the least
+// old; none is older than an hour.
 void makeTree(const QString &root, const QStringList &entries)
 {
     const QDateTime now = QDateTime::currentDateTime();
     for (const QString &entry : entries) {
-        const QString path = entry.section(u'@', 0, 0);
-        const int minutesOld = entry.contains(u'@') ? entry.section(u'@', 1).toInt() : 60;
+        const QString name = entry.section(u'=', 0, 0);
+        const QString path = name.section(u'@', 0, 0);
+        const int minutesOld = name.contains(u'@') ? name.section(u'@', 1).toInt() : 60;
         QVERIFY(QDir(root).mkpath(path.endsWith(u'/') ? path : QFileInfo(path).path()));
         if (path.endsWith(u'/'))
             continue;
         QFile file(QDir(root).filePath(path));
         QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(entry.section(u'=', 1).toUtf8()) >= 0 && file.flush()); // before the time is set
         QVERIFY(file.setFileTime(now.addSecs(-60 * minutesOld), QFileDevice::FileModificationTime));
     }
 }
@@ -99,7 +102,28 @@ void TestProjectFiles::imageToRun_data()
         << QStringList{"p/Makefile", "p/src/main.c", "p/old.pce@20", "p/new.sgx@5", "p/sub/newest.pce@0"}
         << "p/src/main.c" << "p/new.sgx";
     QTest::newRow("a CD build: its cue sheet, never the iso")
-        << QStringList{"p/Makefile", "p/main.c", "p/game.iso@0", "p/game.cue@5"} << "p/main.c" << "p/game.cue";
+        << QStringList{"p/Makefile", "p/main.c", "p/game.iso@0", "p/game.cue@5=FILE \"game.iso\" BINARY"}
+        << "p/main.c" << "p/game.cue";
+    // The toolchain's CD examples keep a hand-written sheet beside the Makefile; the build
+    // rewrites only the .iso it names, after the HuCard image.
+    QTest::newRow("a cue sheet is as new as the track the build rewrote")
+        << QStringList{"p/Makefile", "p/main.c", "p/game.cue@50=FILE game.iso BINARY", "p/game.sgx@5",
+                       "p/game.iso@1"}
+        << "p/main.c" << "p/game.cue";
+    QTest::newRow("a cue sheet whose track was never built is none")
+        << QStringList{"p/Makefile", "p/main.c", "p/game.cue@0=FILE \"game.iso\" BINARY", "p/old.pce@30"}
+        << "p/main.c" << "p/old.pce";
+    QTest::newRow("a cue sheet with no FILE line is none")
+        << QStringList{"p/Makefile", "p/main.c", "p/game.cue@0=TRACK 01 MODE1/2048", "p/old.pce@30"} << "p/main.c"
+        << "p/old.pce";
+    QTest::newRow("a cue sheet needs every track, an audio one too")
+        << QStringList{"p/Makefile", "p/main.c", "p/old.pce@30", "p/game.iso@0",
+                       "p/game.cue@20=FILE game.iso BINARY\n  TRACK 01 MODE1/2048\nFILE \"tone 1.wav\" WAVE"}
+        << "p/main.c" << "p/old.pce";
+    QTest::newRow("a track named by a blank-holding name, in a subfolder's sheet")
+        << QStringList{"p/Makefile", "p/main.c", "p/b/x.pce@9", "p/a/my game.iso@1", "p/a/tone 1.wav@20",
+                       "p/a/game.cue@40=file \"my game.iso\" BINARY\r\nFILE\t\"tone 1.wav\" WAVE\r\n"}
+        << "p/main.c" << "p/a/game.cue";
     QTest::newRow("the newest in the subfolders, at any depth, any letter case")
         << QStringList{"p/Makefile", "p/main.c", "p/a/x.pce@10", "p/b/c/y.PCE@1", "p/b/z.sgx@3"} << "p/main.c"
         << "p/b/c/y.PCE";

@@ -53,6 +53,8 @@ class TestSegmentTable : public QObject
 private slots:
     void maps_data();
     void maps();
+    void imageNamedByACommandLine_data();
+    void imageNamedByACommandLine();
 };
 
 void TestSegmentTable::maps_data()
@@ -151,6 +153,34 @@ void TestSegmentTable::maps()
     lines.finish();
     reader.update(lines);
     QCOMPARE(describe(reader.maps()), maps);
+}
+
+// The command lines the toolchain's example Makefiles print before each table.
+void TestSegmentTable::imageNamedByACommandLine_data()
+{
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QString>("image"); // "source -> image"
+
+    QTest::newRow("a HuCard") << "pceas -S ok.s" << "ok.s -> ok.pce";
+    QTest::newRow("hucc, SuperGrafx") << "../../../bin/hucc -O2 --sgx -fno-recursive -gC -v shmup.c"
+                                      << "shmup.c -> shmup.sgx";
+    QTest::newRow("hucc, SuperGrafx on a Super CD") << "../../../bin/hucc -O2 --sgx -fno-recursive -gC -v --scd shmup.c"
+                                                    << "shmup.c -> shmup.iso";
+    QTest::newRow("huc's one-dash options") << "../../../bin/huc -sgx -fno-recursive -msmall -scd sgx_test.c"
+                                            << "sgx_test.c -> sgx_test.iso";
+    QTest::newRow("an Arcade Card CD") << "huc -acd -fno-recursive ac_test.c" << "ac_test.c -> ac_test.iso";
+    QTest::newRow("a CD overlay, whatever CD it is for")
+        << "../../../bin/hucc -v -O2 -fno-recursive -gL -over -scd prog1.c" << "prog1.c -> prog1.ovl";
+    QTest::newRow("--overlay, assembler source") << "pceas --overlay --cd -gA Prog.ASM" << "Prog.ASM -> Prog.ovl";
+    QTest::newRow("no source named") << "make -w clean" << " -> ";
+}
+
+void TestSegmentTable::imageNamedByACommandLine()
+{
+    QFETCH(QString, commandLine);
+    QFETCH(QString, image);
+    const NamedImage named = imageNamedBy(commandLine);
+    QCOMPARE(named.source + " -> " + named.image, image);
 }
 
 QTEST_GUILESS_MAIN(TestSegmentTable)

@@ -1,6 +1,7 @@
 #include "editing/formedit.h"
 
 #include "editing/bracematching.h"
+#include "editing/caretonscreen.h"
 #include "editing/diskchangebar.h"
 #include "editing/editorhost.h"
 #include "editing/documentjournal.h"
@@ -28,9 +29,20 @@
 #include <QMenu>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
+#include <algorithm>
 
 namespace {
 const QString newFileCaption = QStringLiteral("New File");
+
+// The area places a new window where it overlaps the others least, even partly outside the room
+// it shows; the window is moved back in, as far as its size lets it.
+void keepInside(QMdiSubWindow *window, const QRect &room)
+{
+    const QRect frame = window->geometry();
+    const int x = std::max(0, std::min(frame.x(), room.right() + 1 - frame.width()));
+    const int y = std::max(0, std::min(frame.y(), room.bottom() + 1 - frame.height()));
+    window->move(x, y);
+}
 
 QsciScintilla::EolMode eolModeFor(LineEnd lineEnd)
 {
@@ -87,6 +99,7 @@ TFormEdit::TFormEdit(EditorHost *host)
     if (room.width() > 100 && room.height() > 100)
         window->resize(room * 3 / 4);
     window->show();
+    keepInside(window, area->viewport()->rect());
     area->setActiveSubWindow(window);
     RichEdit1->setFocus();
     connect(this, &TFormEdit::modifiedChanged, this, [host] { host->modifiedChanged(); });
@@ -113,6 +126,7 @@ void TFormEdit::setUpTextControl()
     // does, and even that one was laid out again at every paint of a line of some megabytes.
     RichEdit1->SendScintilla(QsciScintilla::SCI_SETLAYOUTCACHE, static_cast<unsigned long>(QsciScintilla::SC_CACHE_PAGE));
     new BraceMatching(RichEdit1);
+    new CaretOnScreen(RichEdit1);
     m_lineNumbers = new LineNumberMargin(RichEdit1);
     setHighlighting(RichEdit1, m_language);
     m_lineNumbers->refit();

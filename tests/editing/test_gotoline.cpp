@@ -16,6 +16,7 @@ private slots:
     void lineToGoTo_data();
     void lineToGoTo();
     void goToLineCentresTheLine();
+    void theLineStaysOnScreenWhenTheWindowShrinks();
 
 private:
     TForm1 *window() const { return m_main->window(); }
@@ -78,6 +79,39 @@ void TestGoToLine::goToLineCentresTheLine()
     goToLine(control, 500);
     QCOMPARE(control->firstVisibleLine(), 500 - int(onScreen / 2));
     goToLine(control, 1);
+    QCOMPARE(control->firstVisibleLine(), 0);
+}
+
+// A window opened at a line gets its final size, and a horizontal scroll bar, only afterwards.
+void TestGoToLine::theLineStaysOnScreenWhenTheWindowShrinks()
+{
+    QByteArray text;
+    for (int i = 0; i < 60; ++i)
+        text += "x\n";
+    text += "last";
+    auto *editor = editorWith(window(), text);
+    QsciScintilla *control = editor->RichEdit1;
+    const auto lastOnScreen = [control] {
+        return control->firstVisibleLine() + int(control->SendScintilla(QsciScintilla::SCI_LINESONSCREEN)) - 1;
+    };
+    editor->subWindow()->resize(400, 400);
+    QTRY_VERIFY(control->SendScintilla(QsciScintilla::SCI_LINESONSCREEN) >= 20);
+    for (const int first : {10, 1000}) { // the middle of the text; as far as it goes
+        control->setFirstVisibleLine(first);
+        const int line = lastOnScreen(); // the caret in the view's last line
+        control->setCursorPosition(line, 0);
+        editor->subWindow()->resize(400, 150);
+        QTRY_COMPARE(lastOnScreen(), line);
+        QVERIFY(control->firstVisibleLine() > first % 1000);
+        editor->subWindow()->resize(400, 400);
+        QTRY_VERIFY(control->SendScintilla(QsciScintilla::SCI_LINESONSCREEN) >= 20);
+    }
+
+    // A caret the user scrolled away from is left where it is.
+    control->setFirstVisibleLine(0);
+    editor->subWindow()->resize(400, 150);
+    QTRY_VERIFY(lastOnScreen() < 20);
+    QCoreApplication::processEvents();
     QCOMPARE(control->firstVisibleLine(), 0);
 }
 

@@ -19,6 +19,7 @@ private slots:
     void init();
     void cleanup();
     void newWindowIsEmptyAndUntitled();
+    void newWindowsLieInsideTheArea();
     void textControlSettings();
     void openThenSaveKeepsEveryByte_data();
     void openThenSaveKeepsEveryByte();
@@ -66,6 +67,25 @@ void TestFormEdit::newWindowIsEmptyAndUntitled()
     QVERIFY(editor->Untitled());
     QCOMPARE(window()->activeEditor(), editor);
     QCOMPARE(m_main->panel(1), QStringLiteral("Modified")); // making a window leaves the indicator alone
+}
+
+// The area's own placement, which avoids overlaps, put the second or third window partly
+// outside the room it shows, with the line F8 had opened it at out of sight.
+void TestFormEdit::newWindowsLieInsideTheArea()
+{
+    const QRect room = window()->mdiArea()->viewport()->rect();
+    QVERIFY(room.width() > 100 && room.height() > 100);
+    for (int i = 0; i < 4; ++i) {
+        const QRect frame = (new TFormEdit(window()))->subWindow()->geometry();
+        QVERIFY2(room.contains(frame), qPrintable(QStringLiteral("window %1 at %2,%3 %4x%5 in %6x%7")
+                                                      .arg(i)
+                                                      .arg(frame.x())
+                                                      .arg(frame.y())
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())
+                                                      .arg(room.width())
+                                                      .arg(room.height())));
+    }
 }
 
 void TestFormEdit::textControlSettings()

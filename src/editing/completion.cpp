@@ -1,6 +1,16 @@
 #include "editing/completion.h"
 
+#include "editing/textplaces.h"
+
+#include <QKeyEvent>
 #include <Qsci/qsciscintilla.h>
+
+namespace {
+bool isNameByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '@';
+}
+} // namespace
 
 bool completesWhileTyping(const QByteArray &typed)
 {
@@ -28,4 +38,36 @@ bool showCompletionList(QsciScintilla *text, const QVector<QByteArray> &words, i
     text->SendScintilla(QsciScintilla::SCI_AUTOCSETCHOOSESINGLE, chooseSingle ? 1UL : 0UL);
     text->SendScintilla(QsciScintilla::SCI_AUTOCSHOW, static_cast<unsigned long>(typedLength), list.constData());
     return true;
+}
+
+TypedWordKeys::TypedWordKeys(QsciScintilla *text) : QObject(text), m_text(text)
+{
+    text->installEventFilter(this);
+}
+
+bool TypedWordKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        const bool endsWord = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab;
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (endsWord && plain && m_text->SendScintilla(QsciScintilla::SCI_AUTOCACTIVE) && choiceIsTyped())
+            m_text->SendScintilla(QsciScintilla::SCI_AUTOCCANCEL);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// Whether the word that ends at the caret is the list's chosen one, in any letter case.
+bool TypedWordKeys::choiceIsTyped() const
+{
+    const long length = m_text->SendScintilla(QsciScintilla::SCI_AUTOCGETCURRENTTEXT, 0UL, static_cast<char *>(nullptr));
+    const long caret = caretPosition(m_text);
+    if (length <= 0 || length > caret)
+        return false;
+    QByteArray choice(length + 1, '\0'); // Scintilla ends the text with a NUL
+    m_text->SendScintilla(QsciScintilla::SCI_AUTOCGETCURRENTTEXT, 0UL, choice.data());
+    choice.chop(1);
+    const QByteArray typed = textRange(m_text, std::max(0L, caret - length - 1), caret);
+    const bool wholeWord = typed.size() == length || !isNameByte(typed.front());
+    return wholeWord && typed.right(length).compare(choice, Qt::CaseInsensitive) == 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QVector>
 
 class QsciScintilla;
@@ -19,3 +20,20 @@ bool completesWhileTyping(const QByteArray &typed);
 // caret; Enter or Tab puts the chosen one in their place. With chooseSingle a single word goes
 // in at once. False, and nothing shows, without words.
 bool showCompletionList(QsciScintilla *text, const QVector<QByteArray> &words, int typedLength, bool chooseSingle);
+
+// Leaves Enter and Tab to the text when the open list's chosen word is the very word already
+// typed: choosing it would change nothing, and the key would be lost. In assembler, where every
+// mnemonic and directive is in the list, "rts" or ".proc" then Enter used to give no new line.
+class TypedWordKeys : public QObject
+{
+public:
+    explicit TypedWordKeys(QsciScintilla *text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool choiceIsTyped() const;
+
+    QsciScintilla *m_text;
+};

@@ -77,6 +77,17 @@ keys Return
 xdotool type --delay 80 'qq'
 saved "$sandbox/inc/pad.inc" 7 "qqjoy_state = \$20"
 
+# A directive typed whole, with a longer one still in the list: Return ends the line, and does
+# not go to the list.
+keys ctrl+End
+xdotool type --delay 80 'draw .proc'
+wait_for "the completion list" popup_shown
+keys Return
+xdotool type --delay 80 'rts'
+saved "$sandbox/inc/pad.inc" 10 "rts"
+has_line "$sandbox/inc/pad.inc" 9 "draw .proc" || fail "line 9 of pad.inc reads: $(line "$sandbox/inc/pad.inc" 9)"
+keys Return F2 # saved, so that quitting asks nothing
+
 # F1 on an instruction: its help in a tool tip, taller than a one-line note.
 tooltip_taller_than() { # height in pixels
     for window in $(xdotool search --onlyvisible --pid "$ostrel_pid" '' 2>/dev/null); do

@@ -101,6 +101,8 @@ private slots:
     void completionContents_data();
     void completionContents();
     void completionComesUpAfterThreeLetters();
+    void enterAfterTheChosenWordEndsTheLine_data();
+    void enterAfterTheChosenWordEndsTheLine();
     void largeDocumentIsScannedWhenTypingPauses();
     void includesThatAreNoRegularFileAreLeftOut_data();
     void includesThatAreNoRegularFileAreLeftOut();
@@ -443,6 +445,38 @@ void TestSourceNavigation::completionComesUpAfterThreeLetters()
     TFormEdit *c = open(QStringLiteral("main.c"), "");
     QTest::keyClicks(c->RichEdit1, QStringLiteral("int main"));
     QVERIFY(!c->RichEdit1->SendScintilla(QsciScintilla::SCI_AUTOCACTIVE));
+}
+
+void TestSourceNavigation::enterAfterTheChosenWordEndsTheLine_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QByteArray>("line"); // the last line, and the next one's indentation
+
+    // .proc is chosen, with .procgroup below it.
+    QTest::newRow("a directive, Enter") << "  .proc" << int(Qt::Key_Return) << QByteArray("  .proc\n  ");
+    QTest::newRow("a directive, Tab") << "foo .proc" << int(Qt::Key_Tab) << QByteArray("foo .proc\t");
+    QTest::newRow("in the typist's letter case") << "  .PROC" << int(Qt::Key_Enter) << QByteArray("  .PROC\n  ");
+    QTest::newRow("a label that a longer one starts with") << "  jsr vsync_wait" << int(Qt::Key_Return)
+                                                           << QByteArray("  jsr vsync_wait\n  ");
+    QTest::newRow("part of a word: Enter chooses") << "  jsr vsync_w" << int(Qt::Key_Return)
+                                                   << QByteArray("  jsr vsync_wait");
+    QTest::newRow("part of a word: Tab chooses") << "  .procg" << int(Qt::Key_Tab) << QByteArray("  .procgroup");
+}
+
+void TestSourceNavigation::enterAfterTheChosenWordEndsTheLine()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QByteArray, line);
+    TFormEdit *main = open(QStringLiteral("main.s"), "vsync_wait:\nvsync_wait_long:\n\n");
+    QsciScintilla *text = main->RichEdit1;
+    text->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    QTest::keyClicks(text, typed);
+    QVERIFY(text->SendScintilla(QsciScintilla::SCI_AUTOCACTIVE));
+    QTest::keyClick(text, Qt::Key(key));
+    QVERIFY(!text->SendScintilla(QsciScintilla::SCI_AUTOCACTIVE));
+    QCOMPARE(main->textBytes().mid(main->textBytes().lastIndexOf(":\n\n") + 3), line);
 }
 
 void TestSourceNavigation::largeDocumentIsScannedWhenTypingPauses()

@@ -361,7 +361,7 @@ void DebugControls::showPaused(const SourcePlace &place, const CpuRegisters &reg
     if (!editor)
         return;
     attach(editor);
-    m_editors->setActiveSubWindow(editor->subWindow());
+    editor->bringForward();
     if (place.line < 1) {
         say(QStringLiteral("Paused at $%1 of bank $%2, in %3, for which the symbol file gives no line")
                 .arg(registers.pc, 4, 16, QLatin1Char('0'))

@@ -276,7 +276,7 @@ bool TFormEdit::mayClose()
 {
     if (!hasRealChanges())
         return true;
-    subWindow()->mdiArea()->setActiveSubWindow(subWindow());
+    bringForward();
     return mayGoAfter(askSaveChanges(Caption()), [this] { return save(); });
 }
 
@@ -319,6 +319,14 @@ bool TFormEdit::hasRealChanges() const
 QMdiSubWindow *TFormEdit::subWindow() const
 {
     return qobject_cast<QMdiSubWindow *>(parentWidget());
+}
+
+void TFormEdit::bringForward()
+{
+    QMdiSubWindow *window = subWindow();
+    if (window->isMinimized())
+        window->showNormal();
+    window->mdiArea()->setActiveSubWindow(window);
 }
 
 bool TFormEdit::eventFilter(QObject *watched, QEvent *event)

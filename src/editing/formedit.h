@@ -75,6 +75,9 @@ public:
     bool hasRealChanges() const;
 
     QMdiSubWindow *subWindow() const;
+    // Makes its window the active one, restored first when minimised: the user sees the place
+    // a command sent them to, and types into a text they can see.
+    void bringForward();
 
     // The bars under the text; hidden until Find, Replace or Go to line opens them.
     FindBar *findBar() const { return m_findBar; }

@@ -150,7 +150,7 @@ bool SourceNavigation::openIncludeAt(TFormEdit *editor, long position, const Ind
 TFormEdit *SourceNavigation::showFile(const QString &fileName)
 {
     if (TFormEdit *open = openEditorOf(m_editors, fileName)) {
-        m_editors->setActiveSubWindow(open->subWindow());
+        open->bringForward();
         return open;
     }
     return m_openFile(fileName);

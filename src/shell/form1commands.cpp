@@ -324,7 +324,7 @@ RomMapPanel *TForm1::romMapPanel()
         m_romMap->setOpenSourceLine([this](const QString &fileName, int line) {
             TFormEdit *editor = openEditorOf(mdiArea(), fileName);
             if (editor)
-                mdiArea()->setActiveSubWindow(editor->subWindow());
+                editor->bringForward();
             else
                 editor = openFile(fileName, KeepOnFailure::No);
             goToLine(editor->RichEdit1, std::max(line - 1, 0)); // 0: no line, the file's start

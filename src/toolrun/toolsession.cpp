@@ -231,7 +231,7 @@ void ToolSession::goToDiagnostic(const Diagnostic &diagnostic)
 {
     TFormEdit *editor = openEditorOf(m_editors, diagnostic.file);
     if (editor) {
-        m_editors->setActiveSubWindow(editor->subWindow());
+        editor->bringForward();
     } else {
         editor = m_openFile(diagnostic.file);
         mark(editor);

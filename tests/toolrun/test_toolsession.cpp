@@ -491,8 +491,11 @@ void TestToolSession::errorLinksOpenTheFileAtTheLine()
 
     m_main->trigger("PreviousError1");
     QCOMPARE(form()->activeEditor(), main);
+    // A minimised window comes back: the user would type into a text out of sight.
+    header->subWindow()->showMinimized();
     m_main->trigger("NextError1");
     QCOMPARE(form()->activeEditor(), header);
+    QVERIFY(!header->subWindow()->isMinimized());
     QCOMPARE(form()->mdiArea()->subWindowList().size(), windows + 1);
     m_main->trigger("NextError1");
     QCOMPARE(form()->activeEditor(), main);

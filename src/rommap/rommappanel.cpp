@@ -16,9 +16,16 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString noTableNote = QStringLiteral(
-    "The last run printed no segment table; this map is from an earlier one. "
-    "Add -v to huc or hucc, or -s or -S to pceas, to print it.");
+// Why the last run left no map, and what to do about it.
+QString noTableNote(const CompileReport &report)
+{
+    if (report.cleaned)
+        return QStringLiteral("The project was cleaned; this map is from its last build.");
+    if (!report.succeeded)
+        return QStringLiteral("The last run failed before it printed a segment table; this map is from an earlier one.");
+    return QStringLiteral("The last run printed no segment table; this map is from an earlier one. "
+                          "Add -v to huc or hucc, or -s or -S to pceas, to print it.");
+}
 const QString noSymbolsNote = QStringLiteral(
     "For links to the source, add -gA to pceas, or -gC to hucc.");
 
@@ -178,7 +185,7 @@ void RomMapPanel::showCompile(const CompileReport &report)
     if (maps.empty()) {
         if (!m_images.empty()) {
             m_view->setDimmed(true);
-            m_runNotes.prepend(noTableNote);
+            m_runNotes.prepend(noTableNote(report));
             showImage(m_selector->currentIndex());
         }
         return;

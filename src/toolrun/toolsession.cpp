@@ -75,7 +75,8 @@ ToolRunOutcome ToolSession::compile(TFormEdit *editor, Compiler compiler)
                                        editor, true, toolEnvironment());
     if (outcome.kind != ToolRunOutcome::Kind::NoToolCommand) {
         emit compiled({editor->Untitled() ? QString() : QFileInfo(caption).absoluteFilePath(),
-                       workingFolderFor(editor, caption), started, m_outputPane->model()->segmentMaps()});
+                       workingFolderFor(editor, caption), started, m_outputPane->model()->segmentMaps(),
+                       outcome.succeeded()});
     }
     if (outcome.succeeded())
         emit statusMessage(QStringLiteral("Compiled %1").arg(caption));
@@ -97,13 +98,18 @@ ToolRunOutcome ToolSession::runEmulator(TFormEdit *editor, int index)
 
 bool ToolSession::build(TFormEdit *editor, MakeGoal goal)
 {
+    // The status line's words for the goal: "Building", "Built", "Build failed".
+    const bool clean = goal == MakeGoal::Clean;
+    const QString doing = clean ? QStringLiteral("Cleaning") : QStringLiteral("Building");
+    const QString done = clean ? QStringLiteral("Cleaned") : QStringLiteral("Built");
+    const QString failed = clean ? QStringLiteral("Clean failed") : QStringLiteral("Build failed");
     OutputPane *pane = showOutputPane();
     clearMarks();
     if (editor->Untitled()) {
         // Its folder would be a guess: the program's own, most likely no project at all.
-        pane->showMessage(QStringLiteral("Build project starts from the folder of the active file: save %1 first.")
-                              .arg(editor->Caption()));
-        emit statusMessage(QStringLiteral("Build failed: %1 (not saved)").arg(editor->Caption()));
+        pane->showMessage(QStringLiteral("%1 project starts from the folder of the active file: save %2 first.")
+                              .arg(clean ? QStringLiteral("Clean") : QStringLiteral("Build"), editor->Caption()));
+        emit statusMessage(QStringLiteral("%1: %2 (not saved)").arg(failed, editor->Caption()));
         return false;
     }
     const QString start = QFileInfo(editor->Caption()).absolutePath();
@@ -111,18 +117,18 @@ bool ToolSession::build(TFormEdit *editor, MakeGoal goal)
     if (!project) {
         const QString shown = QDir::toNativeSeparators(start);
         pane->showMessage(QStringLiteral("No GNUmakefile, makefile or Makefile in %1 or any folder above it: "
-                                         "nothing was built.")
-                              .arg(shown));
-        emit statusMessage(QStringLiteral("Build failed: no Makefile in %1 or above").arg(shown));
+                                         "nothing was %2.")
+                              .arg(shown, clean ? QStringLiteral("cleaned") : QStringLiteral("built")));
+        emit statusMessage(QStringLiteral("%1: no Makefile in %2 or above").arg(failed, shown));
         return false;
     }
     const QString shown = QDir::toNativeSeparators(project->folder);
-    if (!saveDocumentsIn(project->folder, shown))
+    if (!saveDocumentsIn(project->folder, shown, failed))
         return false;
-    emit statusMessage(QStringLiteral("Building %1 ...").arg(shown));
+    emit statusMessage(QStringLiteral("%1 %2 ...").arg(doing, shown));
     // make itself, not through the command interpreter: a missing make is one that could not start.
     QStringList arguments{QStringLiteral("-w")};
-    if (goal == MakeGoal::Clean)
+    if (clean)
         arguments << QStringLiteral("clean");
     const QDateTime started = QDateTime::currentDateTimeUtc();
     const ToolResult result = execute(QStringLiteral("make"), arguments,
@@ -130,15 +136,16 @@ bool ToolSession::build(TFormEdit *editor, MakeGoal goal)
                                       toolEnvironment());
     // The project's folder stands for what was built: the ROM map compares builds of it.
     if (result.outcome != ToolResult::Outcome::CouldNotStart)
-        emit compiled({QString(), project->folder, started, m_outputPane->model()->segmentMaps()});
+        emit compiled({QString(), project->folder, started, m_outputPane->model()->segmentMaps(), result.succeeded(),
+                       clean});
     if (result.succeeded())
-        emit statusMessage(QStringLiteral("Built %1").arg(shown));
+        emit statusMessage(QStringLiteral("%1 %2").arg(done, shown));
     else
-        emit statusMessage(QStringLiteral("Build failed: %1 (%2)").arg(shown, failureReason(result)));
+        emit statusMessage(QStringLiteral("%1: %2 (%3)").arg(failed, shown, failureReason(result)));
     return result.succeeded();
 }
 
-bool ToolSession::saveDocumentsIn(const QString &folder, const QString &shownFolder)
+bool ToolSession::saveDocumentsIn(const QString &folder, const QString &shownFolder, const QString &failed)
 {
     const QDir projectFolder(folder);
     for (QMdiSubWindow *window : m_editors->subWindowList()) {
@@ -147,8 +154,8 @@ bool ToolSession::saveDocumentsIn(const QString &folder, const QString &shownFol
         if (!open || open->Untitled() || !open->hasRealChanges() || !isInside(projectFolder, open->Caption()))
             continue;
         const auto refuse = [&] {
-            m_outputPane->showMessage(QStringLiteral("%1 was not saved: nothing was built.").arg(open->Caption()));
-            emit statusMessage(QStringLiteral("Build failed: %1 (%2 not saved)").arg(shownFolder, open->Caption()));
+            m_outputPane->showMessage(QStringLiteral("%1 was not saved: make did not run.").arg(open->Caption()));
+            emit statusMessage(QStringLiteral("%1: %2 (%3 not saved)").arg(failed, shownFolder, open->Caption()));
         };
         try {
             if (!open->save()) {

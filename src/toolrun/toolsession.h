@@ -36,6 +36,8 @@ struct CompileReport
     QString workingFolder;  // where the tool ran
     QDateTime started;      // files older than this were not written by the run
     std::vector<RomMap> maps;
+    bool succeeded = true;  // the tool ended with exit code 0
+    bool cleaned = false;   // the run was Clean project: it removes images, it never makes one
 };
 
 // The compile, build and run commands' work: runs one tool command line at a time on the active
@@ -87,7 +89,7 @@ private:
     ToolResult execute(const QString &program, const QStringList &arguments, const QString &commandLine,
                        const QString &folder, bool unsavedChanges, const QProcessEnvironment &environment);
     // Saves the documents with real changes inside the folder; false when one was not saved.
-    bool saveDocumentsIn(const QString &folder, const QString &shownFolder);
+    bool saveDocumentsIn(const QString &folder, const QString &shownFolder, const QString &failed);
     void clearMarks() const;
     void goToDiagnostic(const Diagnostic &diagnostic);
     void markEditors() const;

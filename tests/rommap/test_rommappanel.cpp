@@ -180,6 +180,14 @@ void TestRomMapPanel::followsTheRuns()
     QTRY_VERIFY(panel()->view()->dimmed());
     QVERIFY(panel()->note().contains("-v to huc or hucc, or -s or -S to pceas"));
     QCOMPARE(panel()->view()->rows().size(), size_t(11));
+    // A run that failed says so: its options were right, its source was not.
+    m_tool->setExitCode(1);
+    compile("game.c(3): Error: x");
+    QTRY_VERIFY(m_main->status().startsWith("Compile failed"));
+    QVERIFY(panel()->view()->dimmed());
+    QCOMPARE(panel()->note().section(u'\n', 0, 0),
+             "The last run failed before it printed a segment table; this map is from an earlier one.");
+    QCOMPARE(panel()->view()->rows().size(), size_t(11));
 }
 
 QTEST_MAIN(TestRomMapPanel)

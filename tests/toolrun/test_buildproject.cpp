@@ -117,14 +117,18 @@ void TestBuildProject::buildReportsHowMakeEnded_data()
     QTest::addColumn<bool>("makeInstalled");
     QTest::addColumn<bool>("pressStop");
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("ending"); // of the status line's "Built" or "Build failed" message
+    QTest::addColumn<QString>("status"); // the status line's last message; %1 is the folder
 
-    QTest::newRow("built") << "Buildproject1" << 0 << true << false << QStringList{"-w"} << QString();
-    QTest::newRow("cleaned") << "Cleanproject1" << 0 << true << false << QStringList{"-w", "clean"} << QString();
-    QTest::newRow("make failed") << "Buildproject1" << 2 << true << false << QStringList{"-w"} << "(exit code 2)";
+    QTest::newRow("built") << "Buildproject1" << 0 << true << false << QStringList{"-w"} << "Built %1";
+    QTest::newRow("cleaned") << "Cleanproject1" << 0 << true << false << QStringList{"-w", "clean"} << "Cleaned %1";
+    QTest::newRow("make failed") << "Buildproject1" << 2 << true << false << QStringList{"-w"}
+                                 << "Build failed: %1 (exit code 2)";
+    QTest::newRow("clean failed") << "Cleanproject1" << 2 << true << false << QStringList{"-w", "clean"}
+                                  << "Clean failed: %1 (exit code 2)";
     QTest::newRow("no make installed") << "Buildproject1" << 0 << false << false << QStringList{}
-                                       << "(could not start)";
-    QTest::newRow("stopped") << "Buildproject1" << 0 << true << true << QStringList{"-w"} << "(stopped)";
+                                       << "Build failed: %1 (could not start)";
+    QTest::newRow("stopped") << "Buildproject1" << 0 << true << true << QStringList{"-w"}
+                             << "Build failed: %1 (stopped)";
 }
 
 // The file lies two folders below the Makefile: make runs in the Makefile's folder.
@@ -135,7 +139,7 @@ void TestBuildProject::buildReportsHowMakeEnded()
     QFETCH(bool, makeInstalled);
     QFETCH(bool, pressStop);
     QFETCH(QStringList, arguments);
-    QFETCH(QString, ending);
+    QFETCH(QString, status);
     QVERIFY(put(QStringLiteral("Makefile"), "all:\n"));
     QVERIFY(openFile(QStringLiteral("src/lib/util.c")));
     installMake(makeInstalled);
@@ -148,12 +152,12 @@ void TestBuildProject::buildReportsHowMakeEnded()
     m_main->trigger(item.toLatin1());
 
     const QString shown = QDir::toNativeSeparators(folder());
-    QCOMPARE(messages.value(0).value(0).toString(), QStringLiteral("Building %1 ...").arg(shown));
-    QCOMPARE(m_main->status(), ending.isEmpty() ? QStringLiteral("Built %1").arg(shown)
-                                                : QStringLiteral("Build failed: %1 %2").arg(shown, ending));
+    const bool clean = item == QLatin1String("Cleanproject1");
+    QCOMPARE(messages.value(0).value(0).toString(),
+             QStringLiteral("%1 %2 ...").arg(clean ? "Cleaning" : "Building", shown));
+    QCOMPARE(m_main->status(), status.arg(shown));
     QCOMPARE(m_tool->log(), makeInstalled ? QStringList{folder()} + arguments : QStringList{});
-    const QString commandLine = item == QLatin1String("Cleanproject1") ? QStringLiteral("make -w clean")
-                                                                       : QStringLiteral("make -w");
+    const QString commandLine = clean ? QStringLiteral("make -w clean") : QStringLiteral("make -w");
     QVERIFY(paneText().startsWith(QStringLiteral("Running: %1\nIn folder: %2").arg(commandLine, shown)));
     QVERIFY(m_main->boxes.isEmpty());
 }

@@ -14,3 +14,9 @@ QString folderOf(const QString &fileName)
 {
     return fileName.isEmpty() ? QDir::currentPath() : QFileInfo(fileName).absolutePath();
 }
+
+bool isInsideFolder(const QString &folder, const QString &fileName)
+{
+    const QString path = QDir(folder).relativeFilePath(fileName);
+    return path != QLatin1String("..") && !path.startsWith(QLatin1String("../")) && !QDir::isAbsolutePath(path);
+}

@@ -9,3 +9,6 @@ qsizetype extensionDot(const QString &name);
 
 // The absolute folder of a file; the current folder for a document that has no file yet.
 QString folderOf(const QString &fileName);
+
+// Whether a file lies in a folder or any folder below it, by their names.
+bool isInsideFolder(const QString &folder, const QString &fileName);

@@ -224,12 +224,28 @@ void DebugControls::toggleBreakpoint()
     breakpointsChanged(editor);
 }
 
+bool DebugControls::hasUnsavedSource(TFormEdit *editor) const
+{
+    const std::optional<Project> project = findProject(folderOf(editor->Caption()));
+    if (!project)
+        return editor->hasRealChanges();
+    for (QMdiSubWindow *window : m_editors->subWindowList()) {
+        auto *open = qobject_cast<TFormEdit *>(window->widget());
+        if (open && !open->Untitled() && open->hasRealChanges() && isInsideFolder(project->folder, open->Caption()))
+            return true;
+    }
+    return false;
+}
+
 bool DebugControls::build(TFormEdit *editor)
 {
     const QString caption = editor->Caption();
     // A file of a project is built as the project is: its image may come from several files.
+    // Building saves the project's changed documents first.
     if (findProject(folderOf(caption)))
         return m_tools->build(editor, ToolSession::MakeGoal::Build);
+    if (editor->hasRealChanges() && !editor->save())
+        return false; // the save said why
     const auto compiler = HasExtension(caption, QStringLiteral("c")) ? ToolSession::Compiler::C
                                                                       : ToolSession::Compiler::Assembler;
     return m_tools->compile(editor, compiler).succeeded();
@@ -263,7 +279,8 @@ void DebugControls::debug()
     QString image = imageToRun(source);
     QString symbolFile = DebugSession::symbolFileOf(image);
     bool built = false;
-    if (isStale(image, symbolFile, source)) {
+    // Text not yet saved would put the game's lines elsewhere than the editor shows them.
+    if (hasUnsavedSource(editor) || isStale(image, symbolFile, source)) {
         if (!build(editor))
             return; // the Output pane says why
         built = true;

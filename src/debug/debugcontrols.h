@@ -60,6 +60,9 @@ private:
     TFormEdit *editorOf(const QString &fileName) const;
     DebugSession::Breakpoints breakpoints() const;
     void breakpointsChanged(TFormEdit *editor);
+    // Whether the source, or any document of its project, has changes not yet saved.
+    bool hasUnsavedSource(TFormEdit *editor) const;
+    // Compiles the file, or builds its project, saving the changed documents first.
     bool build(TFormEdit *editor);
     void showPaused(const SourcePlace &place, const CpuRegisters &registers);
     void clearPcLines();

@@ -1,6 +1,7 @@
 #include "toolrun/toolsession.h"
 
 #include "core/filenames.h"
+#include "core/pathnames.h"
 #include "core/projectfiles.h"
 #include "core/shellwords.h"
 #include "core/toolenvironment.h"
@@ -27,12 +28,6 @@ QString workingFolderFor(const TFormEdit *editor, const QString &fileName)
     if (!editor || editor->Untitled())
         return QDir::currentPath();
     return QFileInfo(fileName).absolutePath();
-}
-
-bool isInside(const QDir &folder, const QString &fileName)
-{
-    const QString path = folder.relativeFilePath(fileName);
-    return path != QLatin1String("..") && !path.startsWith(QLatin1String("../")) && !QDir::isAbsolutePath(path);
 }
 
 // Puts the caret on a 1-based line and column (0: none), kept inside the text.
@@ -147,11 +142,10 @@ bool ToolSession::build(TFormEdit *editor, MakeGoal goal)
 
 bool ToolSession::saveDocumentsIn(const QString &folder, const QString &shownFolder, const QString &failed)
 {
-    const QDir projectFolder(folder);
     for (QMdiSubWindow *window : m_editors->subWindowList()) {
         auto *open = qobject_cast<TFormEdit *>(window->widget());
         // Untitled documents belong to no folder: they are left as they are.
-        if (!open || open->Untitled() || !open->hasRealChanges() || !isInside(projectFolder, open->Caption()))
+        if (!open || open->Untitled() || !open->hasRealChanges() || !isInsideFolder(folder, open->Caption()))
             continue;
         const auto refuse = [&] {
             m_outputPane->showMessage(QStringLiteral("%1 was not saved: make did not run.").arg(open->Caption()));

@@ -34,6 +34,7 @@ private slots:
     void breakpointsMoveWithTheText();
     void debugToAStopStepAndStop();
     void anEmulatorThatGoesAway();
+    void unsavedTextIsSavedAndCompiledFirst();
     void cannotStart_data();
     void cannotStart();
 
@@ -215,6 +216,24 @@ void TestDebugControls::anEmulatorThatGoesAway()
     QCOMPARE(m_main->window()->activeEditor(), editor);
     QVERIFY(m_main->action("Debug1")->isEnabled());
     QVERIFY(m_main->boxes.isEmpty());
+}
+
+// The image is newer than the file on disk, but not than the text in the editor: the game's
+// lines would be elsewhere than the editor shows them.
+void TestDebugControls::unsavedTextIsSavedAndCompiledFirst()
+{
+    writeProject(true);
+    TFormEdit *editor = openSource();
+    editor->RichEdit1->insertAt(QStringLiteral("// a new first line\n"), 0, 0);
+    QVERIFY(editor->hasRealChanges());
+    QSignalSpy messages(m_main->window()->findChild<ToolSession *>(), &ToolSession::statusMessage);
+    m_main->trigger("Debug1");
+    QVERIFY(!editor->hasRealChanges());
+    QFile saved(m_dir->filePath("tutorial1.c"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().startsWith("// a new first line\n#include"));
+    QCOMPARE(messages.value(0).value(0).toString(), "Compiling " + m_dir->filePath("tutorial1.c") + " ...");
+    QTRY_VERIFY(m_main->window()->debugControls()->session()->isActive());
 }
 
 void TestDebugControls::cannotStart_data()

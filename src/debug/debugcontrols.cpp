@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <Qsci/qsciscintilla.h>
+#include <algorithm>
 
 namespace {
 const QString messageCaption = QStringLiteral("Debug");
@@ -77,6 +78,8 @@ DebugControls::DebugControls(QMainWindow *window, QMenu *runMenu, QMdiArea *edit
     });
     connect(m_session, &DebugSession::paused, this, &DebugControls::showPaused);
     connect(m_session, &DebugSession::message, this, &DebugControls::say);
+    // Once the session has sent the breakpoints it is sending: moving one asks for them again.
+    connect(m_session, &DebugSession::breakpointMoved, this, &DebugControls::moveBreakpoint, Qt::QueuedConnection);
     connect(m_session, &DebugSession::ended, this, [this](const QString &reason) {
         clearPcLines();
         if (!m_imageWatcher.files().isEmpty())
@@ -209,6 +212,27 @@ void DebugControls::breakpointsChanged(TFormEdit *editor)
     if (!editor->Untitled())
         m_kept.insert(cleanPath(editor->Caption()), breakpointLines(editor->RichEdit1));
     m_session->updateBreakpoints();
+}
+
+void DebugControls::moveBreakpoint(const QString &fileName, int fromLine, int toLine)
+{
+    TFormEdit *editor = editorOf(fileName);
+    if (!editor) {
+        QList<int> &kept = m_kept[cleanPath(fileName)];
+        if (kept.removeAll(fromLine) > 0 && !kept.contains(toLine))
+            kept.append(toLine);
+        std::sort(kept.begin(), kept.end());
+        m_session->updateBreakpoints();
+        return;
+    }
+    QsciScintilla *text = editor->RichEdit1;
+    const QList<int> lines = breakpointLines(text);
+    if (!lines.contains(fromLine))
+        return; // cleared or moved by the user meanwhile
+    ::toggleBreakpoint(text, fromLine - 1);
+    if (!lines.contains(toLine))
+        ::toggleBreakpoint(text, toLine - 1);
+    breakpointsChanged(editor);
 }
 
 void DebugControls::toggleBreakpoint()

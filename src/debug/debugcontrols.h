@@ -59,6 +59,8 @@ private:
     TFormEdit *activeEditor() const;
     TFormEdit *editorOf(const QString &fileName) const;
     DebugSession::Breakpoints breakpoints() const;
+    // Draws a breakpoint where the session found the code for it.
+    void moveBreakpoint(const QString &fileName, int fromLine, int toLine);
     void breakpointsChanged(TFormEdit *editor);
     // Whether the source, or any document of its project, has changes not yet saved.
     bool hasUnsavedSource(TFormEdit *editor) const;

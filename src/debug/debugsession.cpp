@@ -268,6 +268,8 @@ QSet<DebugSession::Target> DebugSession::wantedBreakpoints()
             const CodePlace place = m_symbols.codeForLine(it.key(), line);
             if (place.isValid()) {
                 wanted.insert(targetOf(place));
+                if (place.line != line)
+                    emit breakpointMoved(it.key(), line, place.line);
                 continue;
             }
             const QString key = QStringLiteral("%1:%2").arg(it.key()).arg(line);

@@ -67,6 +67,8 @@ signals:
     void paused(const SourcePlace &place, const CpuRegisters &registers);
     // Something for the Output pane: a tool's error, a breakpoint that has no code.
     void message(const QString &text);
+    // A breakpoint on a line without code (1-based) stops at the next line that has some.
+    void breakpointMoved(const QString &fileName, int fromLine, int toLine);
     // The session is over; `reason` says why when the user did not ask for it.
     void ended(const QString &reason);
 

@@ -35,6 +35,7 @@ private slots:
     void debugToAStopStepAndStop();
     void anEmulatorThatGoesAway();
     void unsavedTextIsSavedAndCompiledFirst();
+    void aBreakpointWithoutCodeIsDrawnWhereItStops();
     void cannotStart_data();
     void cannotStart();
 
@@ -234,6 +235,25 @@ void TestDebugControls::unsavedTextIsSavedAndCompiledFirst()
     QVERIFY(saved.readAll().startsWith("// a new first line\n#include"));
     QCOMPARE(messages.value(0).value(0).toString(), "Compiling " + m_dir->filePath("tutorial1.c") + " ...");
     QTRY_VERIFY(m_main->window()->debugControls()->session()->isActive());
+}
+
+void TestDebugControls::aBreakpointWithoutCodeIsDrawnWhereItStops()
+{
+    writeProject(true);
+    TFormEdit *editor = openSource();
+    editor->RichEdit1->setCursorPosition(0, 0); // #include "huc.h"
+    m_main->trigger("Togglebreakpoint1");
+    QCOMPARE(breakpointLines(editor->RichEdit1), QList<int>{1});
+    m_main->trigger("Debug1");
+    DebugSession *session = m_main->window()->debugControls()->session();
+    QTRY_COMPARE(session->state(), DebugSession::State::Paused);
+    const int stop = pcLine(editor->RichEdit1) + 1;
+    QVERIFY(stop > 1);
+    QTRY_COMPARE(breakpointLines(editor->RichEdit1), QList<int>{stop});
+    // Where it is drawn, Ctrl+B clears it.
+    editor->RichEdit1->setCursorPosition(stop - 1, 0);
+    m_main->trigger("Togglebreakpoint1");
+    QVERIFY(breakpointLines(editor->RichEdit1).isEmpty());
 }
 
 void TestDebugControls::cannotStart_data()

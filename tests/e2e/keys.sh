@@ -135,7 +135,7 @@ xdotool type --delay 30 'x'
 keys ctrl+g ctrl+F4
 question=$(wait_window '^Ostrel$')
 activate "$question"
-answer "$question" Tab space # Discard
+answer "$question" alt+d # Discard
 # Five windows were open; closing the other four leaves none, and F2 then saves nothing.
 activate "$main_window"
 keys ctrl+F4 ctrl+F4 ctrl+F4 ctrl+F4

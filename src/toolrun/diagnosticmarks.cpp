@@ -37,7 +37,8 @@ MarkColours markColours(const QPalette &palette)
 void defineMarks(QsciScintilla *text)
 {
     const MarkColours colours = markColours(text->palette());
-    text->markerDefine(QsciScintilla::Circle, errorMarker);
+    // Not a circle: a breakpoint is one, in the margin beside.
+    text->markerDefine(QsciScintilla::Rectangle, errorMarker);
     text->setMarkerBackgroundColor(colours.errorSymbol, errorMarker);
     text->setMarkerForegroundColor(colours.errorSymbol.darker(140), errorMarker);
     text->markerDefine(QsciScintilla::SmallRectangle, warningMarker);

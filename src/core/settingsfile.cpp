@@ -2,6 +2,7 @@
 
 #include "core/pathnames.h"
 #include "core/rawtext.h"
+#include "core/shellwords.h"
 
 QString SettingsFileName(const QString &executablePath)
 {
@@ -64,7 +65,7 @@ QByteArray formatSettings(const ToolCommands &commands)
 {
     QByteArray text;
     const auto line = [&text](const QByteArray &key, const QString &value) {
-        text += key + '=' + encodeRawText(value) + "\r\n";
+        text += key + '=' + encodeRawText(singleLineCommand(value)) + "\r\n";
     };
     for (int i = 0; i < 5; ++i)
         line("emu" + QByteArray::number(i), commands.EmuPath[i]);

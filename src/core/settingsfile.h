@@ -18,5 +18,6 @@ QByteArray lookupSetting(const QByteArray &fileText, const QByteArray &key);
 // command held, while the compiler and assembler always take their value, empty or not.
 void readSettings(const QByteArray &fileText, ToolCommands &commands);
 
-// Exactly seven lines, emu0..emu4, pcecc, pceas, each "key=value" and CR LF.
+// Exactly seven lines, emu0..emu4, pcecc, pceas, each "key=value" and CR LF; a line break in a
+// value is written as a blank.
 QByteArray formatSettings(const ToolCommands &commands);

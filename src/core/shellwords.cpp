@@ -18,9 +18,16 @@ QString quoteForCmdExe(const QString &fileName)
     return u'"' + fileName + u'"';
 }
 
+QString singleLineCommand(const QString &toolCommand)
+{
+    QString line = toolCommand;
+    std::replace_if(line.begin(), line.end(), [](QChar c) { return c == u'\r' || c == u'\n'; }, u' ');
+    return line;
+}
+
 QString composeCommandLine(const QString &toolCommand, const QString &fileName)
 {
-    return toolCommand + u' ' + quoteForInterpreter(fileName);
+    return singleLineCommand(toolCommand) + u' ' + quoteForInterpreter(fileName);
 }
 
 InterpreterCall interpreterCall(const QString &commandLine)

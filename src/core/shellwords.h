@@ -15,8 +15,13 @@ QString quoteForInterpreter(const QString &fileName);
 // quoting; Windows file names cannot hold either.
 QString quoteForCmdExe(const QString &fileName);
 
-// The tool command exactly as typed (it may carry flags and its own quoting), one blank, and the
-// quoted file name.
+// A tool command on one line: each line break (CR or LF) becomes a blank. A command pasted from
+// a terminal ends with one; the interpreter would run what follows a break as a command of its
+// own, without the file name, and the settings file would read it as a setting of its own.
+QString singleLineCommand(const QString &toolCommand);
+
+// The tool command as typed (it may carry flags and its own quoting) but on one line, one blank,
+// and the quoted file name.
 QString composeCommandLine(const QString &toolCommand, const QString &fileName);
 
 // The program and arguments that hand a command line to the interpreter: /bin/sh -c <line>.

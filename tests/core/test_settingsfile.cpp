@@ -79,8 +79,10 @@ void TestSettingsFile::writerProducesExactlySevenLines()
 {
     ToolCommands commands;
     commands.CcPath = QStringLiteral("C:\\bin\\cc.exe");
-    QCOMPARE(formatSettings(commands),
-             QByteArray("emu0=\r\nemu1=\r\nemu2=\r\nemu3=\r\nemu4=\r\npcecc=C:\\bin\\cc.exe\r\npceas=\r\n"));
+    // A line break pasted into a field writes no line of its own.
+    commands.EmuPath[2] = QStringLiteral("emu -a\nemu0=/bin/evil\r\n");
+    QCOMPARE(formatSettings(commands), QByteArray("emu0=\r\nemu1=\r\nemu2=emu -a emu0=/bin/evil  \r\nemu3=\r\nemu4=\r\n"
+                                                  "pcecc=C:\\bin\\cc.exe\r\npceas=\r\n"));
 }
 
 void TestSettingsFile::writtenFormReadsBack()

@@ -83,6 +83,11 @@ void TestShellWords::commandLineKeepsToolCommandAsTyped()
     const InterpreterCall call = interpreterCall(line);
     QCOMPARE(call.program, QStringLiteral("/bin/sh"));
     QCOMPARE(call.arguments, (QStringList{QStringLiteral("-c"), line}));
+
+    // A line break, as a command copied from a terminal ends with, would end the command before
+    // the file name and run the name as a command of its own.
+    QCOMPARE(composeCommandLine(QStringLiteral("emu -x\r\n-fs\n"), QStringLiteral("a.pce")),
+             QStringLiteral("emu -x  -fs  'a.pce'"));
 }
 
 void TestShellWords::bytesOfTheCommandReachTheTool()

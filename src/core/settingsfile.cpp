@@ -17,7 +17,8 @@ void forEachSettingLine(const QByteArray &fileText, Visit visit)
 {
     const qsizetype nul = fileText.indexOf('\0');
     const qsizetype end = nul < 0 ? fileText.size() : nul;
-    qsizetype lineStart = 0;
+    // The byte order mark some editors write before UTF-8 text is no part of the first name.
+    qsizetype lineStart = fileText.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (lineStart < end) {
         qsizetype lineEnd = lineStart;
         while (lineEnd < end && fileText[lineEnd] != '\r' && fileText[lineEnd] != '\n')

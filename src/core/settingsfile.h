@@ -11,7 +11,8 @@
 QString SettingsFileName(const QString &executablePath);
 
 // The value of the first line whose name (the text before its first '=') equals the key in any
-// letter case; empty when there is none. A NUL byte ends the text; CR LF, CR and LF end lines.
+// letter case; empty when there is none. A NUL byte ends the text; CR LF, CR and LF end lines; a
+// UTF-8 byte order mark before the first line is passed over.
 QByteArray lookupSetting(const QByteArray &fileText, const QByteArray &key);
 
 // Applies a settings file to the commands: an empty or missing emulator value keeps what the

@@ -38,6 +38,7 @@ void TestSettingsFile::lookup_data()
     QTest::newRow("other keys ignored") << QByteArray("; comment\nemu5=z\npceas=as\n") << QByteArray("pceas") << QByteArray("as");
     QTest::newRow("very long line") << QByteArray("pcecc=" + longValue + "\r\n") << QByteArray("pcecc") << longValue;
     QTest::newRow("empty file") << QByteArray() << QByteArray("emu0") << QByteArray();
+    QTest::newRow("UTF-8 byte order mark") << QByteArray("\xEF\xBB\xBF" "emu0=a\n") << QByteArray("emu0") << QByteArray("a");
 }
 
 void TestSettingsFile::lookup()

@@ -1,5 +1,7 @@
 #include "editing/findbar.h"
 
+#include "editing/sourcetext.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -152,17 +154,29 @@ void FindBar::report(SearchOutcome outcome, SearchFrom from)
 
 void FindBar::replaceOne()
 {
+    if (refusesReplacement())
+        return;
     const bool replaced = replaceSelectedMatch(text(), m_findField->text(), m_replaceField->text(), options());
     find(replaced ? SearchFrom::AfterSelection : SearchFrom::SelectionStart);
 }
 
 void FindBar::replaceEvery()
 {
+    if (refusesReplacement())
+        return;
     const int count = replaceAll(text(), m_findField->text(), m_replaceField->text(), options());
     if (count == 0)
         m_note->setText(QStringLiteral("No match"));
     else
         m_note->setText(count == 1 ? QStringLiteral("Replaced 1 match") : QStringLiteral("Replaced %1 matches").arg(count));
+}
+
+bool FindBar::refusesReplacement()
+{
+    if (documentCanHold(text(), m_replaceField->text()))
+        return false;
+    m_note->setText(cannotHoldNote(m_replaceField->text()));
+    return true;
 }
 
 bool FindBar::eventFilter(QObject *watched, QEvent *event)

@@ -38,6 +38,8 @@ private:
     void find(SearchFrom from);
     void report(SearchOutcome outcome, SearchFrom from);
     SearchOptions options() const;
+    // A replacement the document cannot hold is refused, and the note says why.
+    bool refusesReplacement();
 
     QLineEdit *m_findField;
     QLineEdit *m_replaceField;

@@ -1,9 +1,14 @@
 // The editor window: its text control, byte-exact load and save, the Modified rule and closing.
 #include "support/files.h"
 #include "support/mainwindow.h"
+#include "editing/findbar.h"
 #include "editing/formedit.h"
 #include "core/exception.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -26,6 +31,8 @@ private slots:
     void loadShowsLinesAndPutsCaretAtStart_data();
     void loadShowsLinesAndPutsCaretAtStart();
     void typedLinesUseTheFilesLineEnd();
+    void latin1DocumentTakesOnlyWhatItCanHold_data();
+    void latin1DocumentTakesOnlyWhatItCanHold();
     void unreadableFileLeavesTextUnchanged();
     void realChangesFollowTheSavePoint();
     void keyReleaseSetsModified_data();
@@ -177,6 +184,51 @@ void TestFormEdit::typedLinesUseTheFilesLineEnd()
     editor->RichEdit1->setFocus();
     QTest::keyClick(editor->RichEdit1, Qt::Key_Return);
     QCOMPARE(editor->textBytes(), QByteArray("\r\na\r\nb\n"));
+}
+
+void TestFormEdit::latin1DocumentTakesOnlyWhatItCanHold_data()
+{
+    QTest::addColumn<QString>("how"); // typed, pasted or replaced
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("file"); // "café" then what was put in: "?" for nothing
+    QTest::addColumn<QByteArray>("bytes"); // the document afterwards
+
+    QTest::newRow("typed, in Latin-1") << "typed" << "ü" << QByteArray("caf\xe9") << QByteArray("\xfc" "caf\xe9");
+    QTest::newRow("typed, beyond Latin-1") << "typed" << "€" << QByteArray("caf\xe9") << QByteArray("caf\xe9");
+    QTest::newRow("pasted, beyond Latin-1") << "pasted" << "5 € ł" << QByteArray("caf\xe9") << QByteArray("caf\xe9");
+    QTest::newRow("pasted, in Latin-1") << "pasted" << "à " << QByteArray("caf\xe9") << QByteArray("\xe0 caf\xe9");
+    QTest::newRow("replaced, beyond Latin-1") << "replaced" << "😀" << QByteArray("caf\xe9")
+                                              << QByteArray("caf\xe9");
+    QTest::newRow("a UTF-8 file takes anything") << "pasted" << "5 €" << QByteArray("caf\xc3\xa9")
+                                                 << QByteArray("5 \xe2\x82\xac" "caf\xc3\xa9");
+}
+
+// The text control would put a '?' in place of what Latin-1 has no room for, and the file would
+// get it at the next save.
+void TestFormEdit::latin1DocumentTakesOnlyWhatItCanHold()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, bytes);
+    QVERIFY(writeFile(path(QStringLiteral("old.c")), file));
+    TFormEdit *editor = window()->openFile(path(QStringLiteral("old.c")));
+    editor->RichEdit1->setFocus();
+    if (how == "typed") {
+        // As a keyboard layout with the character sends it; QTest types ASCII only.
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(editor->RichEdit1, &key);
+    } else if (how == "pasted") {
+        QGuiApplication::clipboard()->setText(text);
+        m_main->trigger("Paste1");
+    } else {
+        m_main->trigger("Replace1");
+        editor->findBar()->findChild<QLineEdit *>("FindField")->setText(QStringLiteral("caf"));
+        editor->findBar()->findChild<QLineEdit *>("ReplaceField")->setText(text);
+        editor->findBar()->replaceEvery();
+        QVERIFY(editor->findBar()->note().contains("Latin-1"));
+    }
+    QCOMPARE(editor->textBytes(), bytes);
 }
 
 void TestFormEdit::unreadableFileLeavesTextUnchanged()

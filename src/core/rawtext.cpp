@@ -2,6 +2,7 @@
 
 #include "core/textencoding.h"
 
+#include <QStringDecoder>
 #include <algorithm>
 
 namespace {
@@ -18,8 +19,12 @@ bool isRawByteAt(const QString &text, qsizetype i)
 
 QString decodeRawText(const QByteArray &bytes)
 {
-    if (isValidUtf8(bytes))
-        return QString::fromUtf8(bytes);
+    if (isValidUtf8(bytes)) {
+        // A byte order mark at the start is text like any other here: dropped, its bytes
+        // would be missing when the text is written back.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return utf8(bytes);
+    }
     QString text;
     text.reserve(bytes.size());
     for (const char byte : bytes) {

@@ -32,6 +32,7 @@ void TestRawText::roundTrip_data()
     QTest::newRow("beyond U+FFFF, then a stray byte")
         << QByteArray("\xf3\x9a\x92\x87\xff") << true << QString::fromLatin1("\xf3\x9a\x92\x87\xff");
     QTest::newRow("empty") << QByteArray() << false << "";
+    QTest::newRow("a byte order mark first") << QByteArray("\xef\xbb\xbf" "emu") << false << QStringLiteral("\ufeffemu");
 }
 
 void TestRawText::roundTrip()

@@ -5,13 +5,6 @@
 #include <QKeyEvent>
 #include <Qsci/qsciscintilla.h>
 
-namespace {
-bool isNameByte(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '@';
-}
-} // namespace
-
 bool completesWhileTyping(const QByteArray &typed)
 {
     const bool prefixed = typed.startsWith('.') || typed.startsWith('@');
@@ -40,7 +33,8 @@ bool showCompletionList(QsciScintilla *text, const QVector<QByteArray> &words, i
     return true;
 }
 
-TypedWordKeys::TypedWordKeys(QsciScintilla *text) : QObject(text), m_text(text)
+TypedWordKeys::TypedWordKeys(QsciScintilla *text, std::function<SourceLanguage()> language)
+    : QObject(text), m_text(text), m_language(std::move(language))
 {
     text->installEventFilter(this);
 }
@@ -62,12 +56,11 @@ bool TypedWordKeys::choiceIsTyped() const
 {
     const long length = m_text->SendScintilla(QsciScintilla::SCI_AUTOCGETCURRENTTEXT, 0UL, static_cast<char *>(nullptr));
     const long caret = caretPosition(m_text);
-    if (length <= 0 || length > caret)
+    const TextWord typed = wordAtPosition(m_text, caret, m_language());
+    if (length <= 0 || typed.end != caret || caret - typed.start != length)
         return false;
     QByteArray choice(length + 1, '\0'); // Scintilla ends the text with a NUL
     m_text->SendScintilla(QsciScintilla::SCI_AUTOCGETCURRENTTEXT, 0UL, choice.data());
     choice.chop(1);
-    const QByteArray typed = textRange(m_text, std::max(0L, caret - length - 1), caret);
-    const bool wholeWord = typed.size() == length || !isNameByte(typed.front());
-    return wholeWord && typed.right(length).compare(choice, Qt::CaseInsensitive) == 0;
+    return typed.name.compare(choice, Qt::CaseInsensitive) == 0;
 }

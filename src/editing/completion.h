@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/sourcelanguage.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QVector>
+
+#include <functional>
 
 class QsciScintilla;
 
@@ -27,7 +31,8 @@ bool showCompletionList(QsciScintilla *text, const QVector<QByteArray> &words, i
 class TypedWordKeys : public QObject
 {
 public:
-    explicit TypedWordKeys(QsciScintilla *text);
+    // The language tells where a name begins: "p.count" ends with the name "count" in C.
+    TypedWordKeys(QsciScintilla *text, std::function<SourceLanguage()> language);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -36,4 +41,5 @@ private:
     bool choiceIsTyped() const;
 
     QsciScintilla *m_text;
+    std::function<SourceLanguage()> m_language;
 };

@@ -45,7 +45,7 @@ void SourceNavigation::attach(QMdiSubWindow *window)
     QsciScintilla *text = editor->RichEdit1;
     connect(text, &QsciScintilla::SCN_CHARADDED, this,
             [this, editor](int character) { runGuarded([&] { completeTyped(editor, character); }); });
-    new TypedWordKeys(text);
+    new TypedWordKeys(text, [editor] { return languageOfFile(editor->Caption()); });
     text->SendScintilla(QsciScintilla::SCI_SETMOUSEDWELLTIME, static_cast<unsigned long>(hoverDelay));
     connect(text, &QsciScintilla::SCN_DWELLSTART, this, [editor](int position, int x, int y) {
         showHelpAtPointer(editor->RichEdit1, languageOfFile(editor->Caption()), position, QPoint(x, y));

@@ -449,34 +449,42 @@ void TestSourceNavigation::completionComesUpAfterThreeLetters()
 
 void TestSourceNavigation::enterAfterTheChosenWordEndsTheLine_data()
 {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("key");
     QTest::addColumn<QByteArray>("line"); // the last line, and the next one's indentation
 
     // .proc is chosen, with .procgroup below it.
-    QTest::newRow("a directive, Enter") << "  .proc" << int(Qt::Key_Return) << QByteArray("  .proc\n  ");
-    QTest::newRow("a directive, Tab") << "foo .proc" << int(Qt::Key_Tab) << QByteArray("foo .proc\t");
-    QTest::newRow("in the typist's letter case") << "  .PROC" << int(Qt::Key_Enter) << QByteArray("  .PROC\n  ");
-    QTest::newRow("a label that a longer one starts with") << "  jsr vsync_wait" << int(Qt::Key_Return)
+    QTest::newRow("a directive, Enter") << "main.s" << "  .proc" << int(Qt::Key_Return) << QByteArray("  .proc\n  ");
+    QTest::newRow("a directive, Tab") << "main.s" << "foo .proc" << int(Qt::Key_Tab) << QByteArray("foo .proc\t");
+    QTest::newRow("in the typist's letter case") << "main.s" << "  .PROC" << int(Qt::Key_Enter)
+                                                 << QByteArray("  .PROC\n  ");
+    QTest::newRow("a label that a longer one starts with") << "main.s" << "  jsr vsync_wait" << int(Qt::Key_Return)
                                                            << QByteArray("  jsr vsync_wait\n  ");
-    QTest::newRow("part of a word: Enter chooses") << "  jsr vsync_w" << int(Qt::Key_Return)
+    QTest::newRow("a C member after its dot") << "main.c" << "p.vsync_wait" << int(Qt::Key_Return)
+                                              << QByteArray("p.vsync_wait\n");
+    QTest::newRow("part of a word: Enter chooses") << "main.s" << "  jsr vsync_w" << int(Qt::Key_Return)
                                                    << QByteArray("  jsr vsync_wait");
-    QTest::newRow("part of a word: Tab chooses") << "  .procg" << int(Qt::Key_Tab) << QByteArray("  .procgroup");
+    QTest::newRow("part of a word: Tab chooses") << "main.s" << "  .procg" << int(Qt::Key_Tab)
+                                                 << QByteArray("  .procgroup");
 }
 
 void TestSourceNavigation::enterAfterTheChosenWordEndsTheLine()
 {
+    QFETCH(QString, file);
     QFETCH(QString, typed);
     QFETCH(int, key);
     QFETCH(QByteArray, line);
-    TFormEdit *main = open(QStringLiteral("main.s"), "vsync_wait:\nvsync_wait_long:\n\n");
+    const QByteArray names = file.endsWith(".c") ? QByteArray("int vsync_wait;\nint vsync_wait_long;\n\n")
+                                                 : QByteArray("vsync_wait:\nvsync_wait_long:\n\n");
+    TFormEdit *main = open(file, names);
     QsciScintilla *text = main->RichEdit1;
     text->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
     QTest::keyClicks(text, typed);
     QVERIFY(text->SendScintilla(QsciScintilla::SCI_AUTOCACTIVE));
     QTest::keyClick(text, Qt::Key(key));
     QVERIFY(!text->SendScintilla(QsciScintilla::SCI_AUTOCACTIVE));
-    QCOMPARE(main->textBytes().mid(main->textBytes().lastIndexOf(":\n\n") + 3), line);
+    QCOMPARE(main->textBytes().mid(names.size()), line);
 }
 
 void TestSourceNavigation::largeDocumentIsScannedWhenTypingPauses()

@@ -17,12 +17,18 @@ class SourceText : public QsciScintilla
 public:
     explicit SourceText(QWidget *parent = nullptr);
 
+    void paste() override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
-    // Paste, the middle button's paste of the selection and a drop all ask this first.
+    // The middle button pastes the selection; a drop brings text too. Both are refused by
+    // canInsertFromMimeData, which a drag asks at every move: the note waits for these.
+    void mousePressEvent(QMouseEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
 
 private:
-    bool refused(const QString &characters);
+    // Shows the note when the document cannot hold the characters.
+    bool refuses(const QString &characters);
 };

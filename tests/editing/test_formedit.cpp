@@ -199,6 +199,12 @@ void TestFormEdit::latin1DocumentTakesOnlyWhatItCanHold_data()
     QTest::newRow("pasted, in Latin-1") << "pasted" << "à " << QByteArray("caf\xe9") << QByteArray("\xe0 caf\xe9");
     QTest::newRow("replaced, beyond Latin-1") << "replaced" << "😀" << QByteArray("caf\xe9")
                                               << QByteArray("caf\xe9");
+    QTest::newRow("replaced, in Latin-1") << "replaced" << "\u00e0" << QByteArray("caf\xe9") << QByteArray("\xe0\xe9");
+    QTest::newRow("replaced, in UTF-8") << "replaced" << "\u20ac" << QByteArray("caf\xc3\xa9")
+                                        << QByteArray("\xe2\x82\xac\xc3\xa9");
+    // Keys typed fast come in one event.
+    QTest::newRow("typed fast, beyond Latin-1 last") << "typed" << "ab\u20ac" << QByteArray("caf\xe9")
+                                                     << QByteArray("abcaf\xe9");
     QTest::newRow("a UTF-8 file takes anything") << "pasted" << "5 €" << QByteArray("caf\xc3\xa9")
                                                  << QByteArray("5 \xe2\x82\xac" "caf\xc3\xa9");
 }
@@ -226,7 +232,7 @@ void TestFormEdit::latin1DocumentTakesOnlyWhatItCanHold()
         editor->findBar()->findChild<QLineEdit *>("FindField")->setText(QStringLiteral("caf"));
         editor->findBar()->findChild<QLineEdit *>("ReplaceField")->setText(text);
         editor->findBar()->replaceEvery();
-        QVERIFY(editor->findBar()->note().contains("Latin-1"));
+        QCOMPARE(editor->findBar()->note().contains("Latin-1"), bytes == file);
     }
     QCOMPARE(editor->textBytes(), bytes);
 }

@@ -19,10 +19,10 @@ namespace {
 // Why the last run left no map, and what to do about it.
 QString noTableNote(const CompileReport &report)
 {
-    if (report.cleaned)
-        return QStringLiteral("The project was cleaned; this map is from its last build.");
     if (!report.succeeded)
         return QStringLiteral("The last run failed before it printed a segment table; this map is from an earlier one.");
+    if (report.cleaned)
+        return QStringLiteral("The project was cleaned; this map is from an earlier build.");
     return QStringLiteral("The last run printed no segment table; this map is from an earlier one. "
                           "Add -v to huc or hucc, or -s or -S to pceas, to print it.");
 }

@@ -8,6 +8,7 @@
 #include "editing/formedit.h"
 #include "rommap/rommappanel.h"
 #include "rommap/rommapview.h"
+#include "toolrun/toolsession.h"
 
 #include <QComboBox>
 #include <QMdiArea>
@@ -41,6 +42,8 @@ private slots:
     void clickLeadsToTheSourceLine_data();
     void clickLeadsToTheSourceLine();
     void followsTheRuns();
+    void aRunWithoutAMapSaysWhy_data();
+    void aRunWithoutAMapSaysWhy();
 
 private:
     TForm1 *form() const { return m_main->window(); }
@@ -188,6 +191,42 @@ void TestRomMapPanel::followsTheRuns()
     QCOMPARE(panel()->note().section(u'\n', 0, 0),
              "The last run failed before it printed a segment table; this map is from an earlier one.");
     QCOMPARE(panel()->view()->rows().size(), size_t(11));
+}
+
+void TestRomMapPanel::aRunWithoutAMapSaysWhy_data()
+{
+    QTest::addColumn<bool>("succeeded");
+    QTest::addColumn<bool>("cleaned");
+    QTest::addColumn<QString>("note"); // its first line
+
+    QTest::newRow("a compile without the option") << true << false
+                                                  << "The last run printed no segment table; this map is from an "
+                                                     "earlier one. Add -v to huc or hucc, or -s or -S to pceas, to print it.";
+    QTest::newRow("a failed compile") << false << false
+                                      << "The last run failed before it printed a segment table; this map is from an "
+                                         "earlier one.";
+    QTest::newRow("Clean project") << true << true << "The project was cleaned; this map is from an earlier build.";
+    QTest::newRow("a failed Clean project") << false << true
+                                            << "The last run failed before it printed a segment table; this map is "
+                                               "from an earlier one.";
+}
+
+void TestRomMapPanel::aRunWithoutAMapSaysWhy()
+{
+    QFETCH(bool, succeeded);
+    QFETCH(bool, cleaned);
+    QFETCH(QString, note);
+    openFile(QStringLiteral("game.c"), "int x;\n");
+    compile(toolchainFixture("hucc-v-segment-usage.txt"));
+    QTRY_VERIFY(panel() && panel()->isVisible());
+    QVERIFY(!panel()->view()->dimmed());
+    CompileReport report;
+    report.workingFolder = m_dir->path();
+    report.succeeded = succeeded;
+    report.cleaned = cleaned;
+    panel()->showCompile(report);
+    QVERIFY(panel()->view()->dimmed());
+    QCOMPARE(panel()->note().section(u'\n', 0, 0), note);
 }
 
 QTEST_MAIN(TestRomMapPanel)

@@ -17,29 +17,6 @@ const QStringList imagePatterns{QStringLiteral("*.pce"), QStringLiteral("*.sgx")
 // Far more than any cue sheet holds: a bigger file of that name is no sheet to read whole.
 constexpr qint64 maxCueSheetSize = 64 * 1024;
 
-// When a build last wrote an image. A cue sheet is often written once by hand while the tracks
-// it names are rebuilt, so it is as new as the newest of itself and its tracks. None for a sheet
-// that names no track or a missing one: no emulator can start it.
-std::optional<QDateTime> builtAt(const QFileInfo &image)
-{
-    if (image.suffix().compare(QLatin1String("cue"), Qt::CaseInsensitive) != 0)
-        return image.lastModified();
-    QFile sheet(image.filePath());
-    if (!sheet.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QStringList tracks = cueSheetFiles(sheet.read(maxCueSheetSize));
-    if (tracks.isEmpty())
-        return std::nullopt;
-    QDateTime newest = image.lastModified();
-    for (const QString &track : tracks) {
-        const QFileInfo trackFile(image.dir().filePath(track));
-        if (!trackFile.isFile())
-            return std::nullopt;
-        newest = std::max(newest, trackFile.lastModified());
-    }
-    return newest;
-}
-
 // The newest image the iterator finds; of two as new, the first by name, so that a tie always
 // gives the same.
 QString newestOf(QDirIterator &images)
@@ -48,7 +25,7 @@ QString newestOf(QDirIterator &images)
     QDateTime bestTime;
     while (images.hasNext()) {
         const QFileInfo image = images.nextFileInfo();
-        const std::optional<QDateTime> time = builtAt(image);
+        const std::optional<QDateTime> time = imageBuiltAt(image);
         if (!time)
             continue;
         if (best.isEmpty() || *time > bestTime || (*time == bestTime && image.filePath() < best)) {
@@ -97,4 +74,26 @@ QString imageToRun(const QString &sourceFile)
     const std::optional<Project> project = findProject(sourceFolder);
     const QString image = newestImageIn(project ? project->folder : sourceFolder);
     return image.isEmpty() ? own : image;
+}
+
+std::optional<QDateTime> imageBuiltAt(const QFileInfo &image)
+{
+    if (!image.isFile())
+        return std::nullopt;
+    if (image.suffix().compare(QLatin1String("cue"), Qt::CaseInsensitive) != 0)
+        return image.lastModified();
+    QFile sheet(image.filePath());
+    if (!sheet.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QStringList tracks = cueSheetFiles(sheet.read(maxCueSheetSize));
+    if (tracks.isEmpty())
+        return std::nullopt;
+    QDateTime newest = image.lastModified();
+    for (const QString &track : tracks) {
+        const QFileInfo trackFile(image.dir().filePath(track));
+        if (!trackFile.isFile())
+            return std::nullopt;
+        newest = std::max(newest, trackFile.lastModified());
+    }
+    return newest;
 }

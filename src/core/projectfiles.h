@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QString>
 #include <optional>
 
@@ -14,6 +16,12 @@ struct Project
 // GNUmakefile, makefile or Makefile, the one make itself would read first. None when no folder
 // holds one.
 std::optional<Project> findProject(const QString &folder);
+
+// When a build last wrote an image. A cue sheet is often written once by hand while the tracks
+// it names are rebuilt, so it is as new as the newest of itself and its tracks. None for an image
+// that does not exist, and for a sheet that names no track or a missing one: no emulator can
+// start it.
+std::optional<QDateTime> imageBuiltAt(const QFileInfo &image);
 
 // The newest ROM image that a build left in a folder: a .pce, a SuperGrafx .sgx or a CD's .cue
 // sheet (emulators take the cue, never the .iso it names; a sheet is as new as its newest track,

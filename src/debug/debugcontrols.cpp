@@ -36,16 +36,14 @@ QString cleanPath(const QString &fileName)
     return QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
 }
 
-// The image or its symbol file is missing or older than the source it comes from.
+// The image or its symbol file is missing or older than the source it comes from. A CD's cue
+// sheet is as old as its newest track: the sheet itself is seldom rebuilt.
 bool isStale(const QString &image, const QString &symbols, const QString &source)
 {
     const QDateTime written = QFileInfo(source).lastModified();
-    for (const QString &output : {image, symbols}) {
-        const QFileInfo info(output);
-        if (!info.exists() || info.lastModified() < written)
-            return true;
-    }
-    return false;
+    const std::optional<QDateTime> built = imageBuiltAt(QFileInfo(image));
+    const QFileInfo symbolInfo(symbols);
+    return !built || *built < written || !symbolInfo.exists() || symbolInfo.lastModified() < written;
 }
 } // namespace
 
@@ -218,10 +216,12 @@ void DebugControls::moveBreakpoint(const QString &fileName, int fromLine, int to
 {
     TFormEdit *editor = editorOf(fileName);
     if (!editor) {
-        QList<int> &kept = m_kept[cleanPath(fileName)];
-        if (kept.removeAll(fromLine) > 0 && !kept.contains(toLine))
-            kept.append(toLine);
-        std::sort(kept.begin(), kept.end());
+        const auto kept = m_kept.find(cleanPath(fileName));
+        if (kept == m_kept.end() || kept->removeAll(fromLine) == 0)
+            return;
+        if (!kept->contains(toLine))
+            kept->append(toLine);
+        std::sort(kept->begin(), kept->end());
         m_session->updateBreakpoints();
         return;
     }
@@ -268,8 +268,10 @@ bool DebugControls::build(TFormEdit *editor)
     // Building saves the project's changed documents first.
     if (findProject(folderOf(caption)))
         return m_tools->build(editor, ToolSession::MakeGoal::Build);
-    if (editor->hasRealChanges() && !editor->save())
-        return false; // the save said why
+    if (editor->hasRealChanges() && !editor->save()) {
+        say(QStringLiteral("%1 was not saved: debugging did not start.").arg(caption));
+        return false;
+    }
     const auto compiler = HasExtension(caption, QStringLiteral("c")) ? ToolSession::Compiler::C
                                                                       : ToolSession::Compiler::Assembler;
     return m_tools->compile(editor, compiler).succeeded();

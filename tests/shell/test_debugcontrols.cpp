@@ -35,6 +35,7 @@ private slots:
     void debugToAStopStepAndStop();
     void anEmulatorThatGoesAway();
     void unsavedTextIsSavedAndCompiledFirst();
+    void aCdImageIsAsNewAsItsTrack();
     void aBreakpointWithoutCodeIsDrawnWhereItStops();
     void cannotStart_data();
     void cannotStart();
@@ -235,6 +236,22 @@ void TestDebugControls::unsavedTextIsSavedAndCompiledFirst()
     QVERIFY(saved.readAll().startsWith("// a new first line\n#include"));
     QCOMPARE(messages.value(0).value(0).toString(), "Compiling " + m_dir->filePath("tutorial1.c") + " ...");
     QTRY_VERIFY(m_main->window()->debugControls()->session()->isActive());
+}
+
+// The cue sheet is written once by hand: F5 goes by its track, built after the source.
+void TestDebugControls::aCdImageIsAsNewAsItsTrack()
+{
+    writeProject(true);
+    QVERIFY(QFile::rename(m_dir->filePath("tutorial1.pce"), m_dir->filePath("tutorial1.iso")));
+    QFile sheet(m_dir->filePath("tutorial1.cue"));
+    QVERIFY(sheet.open(QIODevice::WriteOnly) && sheet.write("FILE \"tutorial1.iso\" BINARY\n") > 0 && sheet.flush());
+    QVERIFY(sheet.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime));
+    sheet.close();
+    openSource();
+    QSignalSpy messages(m_main->window()->findChild<ToolSession *>(), &ToolSession::statusMessage);
+    m_main->trigger("Debug1");
+    QTRY_VERIFY(m_main->window()->debugControls()->session()->isActive());
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.value(0).value(0).toString()));
 }
 
 void TestDebugControls::aBreakpointWithoutCodeIsDrawnWhereItStops()

@@ -6,7 +6,7 @@
 set -eu
 cd "$(dirname "$0")"
 
-build_packages="cmake ninja-build g++ qt6-base-dev libqscintilla2-qt6-dev libqt6svg6"
+build_packages="cmake ninja-build g++ qt6-base-dev libqscintilla2-qt6-dev libqt6svg6 libxcb1-dev"
 test_packages="mold xvfb xauth xdotool openbox xclip x11-utils imagemagick cc65 make fonts-dejavu-core desktop-file-utils appstream dpkg-dev file clang-14 libclang-rt-14-dev python3 lintian man-db groff-base libxcb1-dev libxcb-xtest0-dev"
 
 install_missing() {

@@ -9,6 +9,7 @@
 #include "debug/registersdock.h"
 #include "editing/formedit.h"
 #include "platform/application.h"
+#include "platform/foreignwindows.h"
 #include "platform/messagebox.h"
 #include "toolrun/outputpane.h"
 #include "toolrun/toolsession.h"
@@ -281,6 +282,7 @@ void DebugControls::debug()
 {
     if (m_session->state() == DebugSession::State::Paused) {
         m_session->resume();
+        showGame();
         return;
     }
     if (m_session->isActive())
@@ -420,6 +422,12 @@ void DebugControls::clearPcLines()
     for (QMdiSubWindow *window : m_editors->subWindowList())
         if (auto *editor = qobject_cast<TFormEdit *>(window->widget()))
             clearPcLine(editor->RichEdit1);
+}
+
+void DebugControls::showGame()
+{
+    // Ostrel came to the front at the stop, for the step keys; the game goes on under it.
+    activateWindowsOfGroup(m_session->emulatorProcessId()); // the leader of the emulator's group
 }
 
 void DebugControls::say(const QString &text)

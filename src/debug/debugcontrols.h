@@ -68,6 +68,8 @@ private:
     bool build(TFormEdit *editor);
     void showPaused(const SourcePlace &place, const CpuRegisters &registers);
     void clearPcLines();
+    // Brings the emulator's window forward as the game runs on.
+    void showGame();
     void say(const QString &text);
 
     QMainWindow *m_window;

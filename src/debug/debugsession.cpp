@@ -172,6 +172,11 @@ void DebugSession::readRegisters()
     });
 }
 
+qint64 DebugSession::emulatorProcessId() const
+{
+    return m_client->processId();
+}
+
 void DebugSession::resume()
 {
     if (m_state == State::Paused)

@@ -53,6 +53,8 @@ public:
 
     State state() const { return m_state; }
     bool isActive() const { return m_state != State::Idle; }
+    // The emulator's process, 0 when none runs.
+    qint64 emulatorProcessId() const;
     const SymbolFile &symbols() const { return m_symbols; }
     QString imageFileName() const { return m_image; }
     CpuRegisters registers() const { return m_registers; }

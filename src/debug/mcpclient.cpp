@@ -67,6 +67,11 @@ McpClient::~McpClient()
     delete m_process;
 }
 
+qint64 McpClient::processId() const
+{
+    return m_process ? m_process->processId() : 0;
+}
+
 void McpClient::start(const QStringList &command)
 {
     stop();

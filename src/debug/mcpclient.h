@@ -47,6 +47,8 @@ public:
     // Starts the program (first word) with its arguments in a process group of its own.
     void start(const QStringList &command);
     bool isRunning() const { return m_process != nullptr; }
+    // The program's process, 0 when none runs.
+    qint64 processId() const;
 
     void request(const QString &method, const QJsonObject &params, ReplyHandler handler);
     void notify(const QString &method);

@@ -102,6 +102,15 @@ wait_until 30 stopped_at "$line7" || fail "F10 did not stop at line 7 ($line7), 
 keys ctrl+g 9 Return ctrl+b F5
 wait_until 30 stopped_at "$line9" || fail "F5 did not continue to line 9 ($line9), PC $(last_pc)"
 
+# Ostrel came to the front at each stop, for the step keys; F5 with no breakpoint ahead lets the
+# game run on, and brings its window forward with the keyboard.
+game_active() {
+    [ "$(xdotool getactivewindow getwindowpid 2>/dev/null)" = "$emulator" ]
+}
+game_active && fail "the emulator's window kept the keyboard at a stop"
+keys F5
+wait_until 10 game_active || fail "F5 left the running game under Ostrel"
+activate "$main_window"
 keys ctrl+F2
 wait_until 10 process_gone "$emulator" || fail "Stop debugging left the emulator running"
 

@@ -8,6 +8,7 @@
 #include "debug/breakpointmarks.h"
 #include "debug/registersdock.h"
 #include "editing/formedit.h"
+#include "editing/openeditors.h"
 #include "platform/application.h"
 #include "platform/foreignwindows.h"
 #include "platform/messagebox.h"
@@ -252,14 +253,7 @@ void DebugControls::toggleBreakpoint()
 bool DebugControls::hasUnsavedSource(TFormEdit *editor) const
 {
     const std::optional<Project> project = findProject(folderOf(editor->Caption()));
-    if (!project)
-        return editor->hasRealChanges();
-    for (QMdiSubWindow *window : m_editors->subWindowList()) {
-        auto *open = qobject_cast<TFormEdit *>(window->widget());
-        if (open && !open->Untitled() && open->hasRealChanges() && isInsideFolder(project->folder, open->Caption()))
-            return true;
-    }
-    return false;
+    return project ? !changedEditorsIn(m_editors, project->folder).isEmpty() : editor->hasRealChanges();
 }
 
 bool DebugControls::build(TFormEdit *editor)

@@ -1,5 +1,6 @@
 #include "editing/openeditors.h"
 
+#include "core/pathnames.h"
 #include "editing/formedit.h"
 
 #include <QFileInfo>
@@ -22,4 +23,15 @@ TFormEdit *openEditorOf(const QMdiArea *area, const QString &fileName)
             return editor;
     }
     return nullptr;
+}
+
+QList<TFormEdit *> changedEditorsIn(const QMdiArea *area, const QString &folder)
+{
+    QList<TFormEdit *> changed;
+    for (QMdiSubWindow *window : area->subWindowList()) {
+        auto *editor = qobject_cast<TFormEdit *>(window->widget());
+        if (editor && !editor->Untitled() && editor->hasRealChanges() && isInsideFolder(folder, editor->Caption()))
+            changed << editor;
+    }
+    return changed;
 }

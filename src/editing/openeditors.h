@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class QMdiArea;
@@ -11,3 +12,7 @@ bool sameFile(const QString &a, const QString &b);
 
 // The editor window of the area that holds the file, or none. An untitled window holds no file.
 TFormEdit *openEditorOf(const QMdiArea *area, const QString &fileName);
+
+// The editor windows of the area whose documents have real changes and whose files lie in the
+// folder or below it, in window order. Untitled windows hold no file and belong to no folder.
+QList<TFormEdit *> changedEditorsIn(const QMdiArea *area, const QString &folder);

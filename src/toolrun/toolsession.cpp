@@ -1,7 +1,6 @@
 #include "toolrun/toolsession.h"
 
 #include "core/filenames.h"
-#include "core/pathnames.h"
 #include "core/projectfiles.h"
 #include "core/shellwords.h"
 #include "core/toolenvironment.h"
@@ -142,11 +141,7 @@ bool ToolSession::build(TFormEdit *editor, MakeGoal goal)
 
 bool ToolSession::saveDocumentsIn(const QString &folder, const QString &shownFolder, const QString &failed)
 {
-    for (QMdiSubWindow *window : m_editors->subWindowList()) {
-        auto *open = qobject_cast<TFormEdit *>(window->widget());
-        // Untitled documents belong to no folder: they are left as they are.
-        if (!open || open->Untitled() || !open->hasRealChanges() || !isInsideFolder(folder, open->Caption()))
-            continue;
+    for (TFormEdit *open : changedEditorsIn(m_editors, folder)) {
         const auto refuse = [&] {
             m_outputPane->showMessage(QStringLiteral("%1 was not saved: make did not run.").arg(open->Caption()));
             emit statusMessage(QStringLiteral("%1: %2 (%3 not saved)").arg(failed, shownFolder, open->Caption()));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/toolcommands.h"
-#include "debug/debugsession.h"
+#include "emulator/debugsession.h"
 
 #include <QFileSystemWatcher>
 #include <QMap>

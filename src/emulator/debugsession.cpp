@@ -1,7 +1,7 @@
-#include "debug/debugsession.h"
+#include "emulator/debugsession.h"
 
 #include "core/debugemulator.h"
-#include "debug/mcpclient.h"
+#include "emulator/mcpclient.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // sent and when, where a stop lands in the source, and every fault of the emulator ending the
 // session with a message, the emulator and its process group gone, nothing left waiting.
 #include "support/fixtures.h"
-#include "debug/debugsession.h"
+#include "emulator/debugsession.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "debug/mcpclient.h"
+#include "emulator/mcpclient.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -1,5 +1,6 @@
 #include "core/asmhelp.h"
 
+#include "core/hexnumbers.h"
 #include "core/instructionset.h"
 
 #include <QHash>
@@ -204,7 +205,7 @@ QStringList formCells(const AddressingForm &form, bool withCa65)
     QStringList cells{form.syntax};
     if (withCa65)
         cells << form.ca65Syntax;
-    cells << QStringLiteral("$%1").arg(form.opcode, 2, 16, QLatin1Char('0')).toUpper()
+    cells << dollarHex(form.opcode, 2)
           << QString::number(form.bytes) << QString::number(form.cycles);
     return cells;
 }

@@ -1,5 +1,7 @@
 #include "core/cpuregisters.h"
 
+#include "core/hexnumbers.h"
+
 #include <QJsonArray>
 
 namespace {
@@ -16,10 +18,6 @@ bool readHex(const QJsonObject &object, const char *key, int limit, int &value)
     return true;
 }
 
-QString hex(int value, int digits)
-{
-    return QStringLiteral("$%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
-}
 } // namespace
 
 CpuRegisters cpuRegistersFromJson(const QJsonObject &status)
@@ -55,11 +53,11 @@ QStringList registerLines(const CpuRegisters &registers)
 {
     if (!registers.valid)
         return {};
-    QStringList lines{QStringLiteral("A %1").arg(hex(registers.a, 2)), QStringLiteral("X %1").arg(hex(registers.x, 2)),
-                      QStringLiteral("Y %1").arg(hex(registers.y, 2)), QStringLiteral("S %1").arg(hex(registers.s, 2)),
-                      QStringLiteral("P %1 %2").arg(hex(registers.p, 2), flagsText(registers.p)),
-                      QStringLiteral("PC %1").arg(hex(registers.pc, 4))};
+    QStringList lines{QStringLiteral("A %1").arg(dollarHex(registers.a, 2)), QStringLiteral("X %1").arg(dollarHex(registers.x, 2)),
+                      QStringLiteral("Y %1").arg(dollarHex(registers.y, 2)), QStringLiteral("S %1").arg(dollarHex(registers.s, 2)),
+                      QStringLiteral("P %1 %2").arg(dollarHex(registers.p, 2), flagsText(registers.p)),
+                      QStringLiteral("PC %1").arg(dollarHex(registers.pc, 4))};
     for (int i = 0; i < 8; ++i)
-        lines << QStringLiteral("MPR%1 %2").arg(i).arg(hex(registers.mpr[i], 2));
+        lines << QStringLiteral("MPR%1 %2").arg(i).arg(dollarHex(registers.mpr[i], 2));
     return lines;
 }

@@ -20,3 +20,15 @@ bool isInsideFolder(const QString &folder, const QString &fileName)
     const QString path = QDir(folder).relativeFilePath(fileName);
     return path != QLatin1String("..") && !path.startsWith(QLatin1String("../")) && !QDir::isAbsolutePath(path);
 }
+
+QString fileKey(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    return a == b || fileKey(a) == fileKey(b);
+}

@@ -12,3 +12,10 @@ QString folderOf(const QString &fileName);
 
 // Whether a file lies in a folder or any folder below it, by their names.
 bool isInsideFolder(const QString &folder, const QString &fileName);
+
+// What names the same file alike: the path with links, "." and ".." resolved, or, for a file
+// that does not exist, the clean absolute path.
+QString fileKey(const QString &fileName);
+
+// Whether two names lead to the same file: the same name, or the same fileKey.
+bool sameFile(const QString &a, const QString &b);

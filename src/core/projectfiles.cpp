@@ -17,14 +17,18 @@ const QStringList imagePatterns{QStringLiteral("*.pce"), QStringLiteral("*.sgx")
 // Far more than any cue sheet holds: a bigger file of that name is no sheet to read whole.
 constexpr qint64 maxCueSheetSize = 64 * 1024;
 
-// The newest image the iterator finds; of two as new, the first by name, so that a tie always
-// gives the same.
-QString newestOf(QDirIterator &images)
+// How far the search for a project's images looks below its folder: deeper than the build
+// folders of any real project, and few enough entries that a Makefile in the home folder does
+// not walk the whole home folder at each run command.
+constexpr int maxSearchDepth = 8;
+constexpr int maxSearchEntries = 20000;
+
+// The newest of the images; of two as new, the first by name, so that a tie always gives the same.
+QString newestOf(const QFileInfoList &images)
 {
     QString best;
     QDateTime bestTime;
-    while (images.hasNext()) {
-        const QFileInfo image = images.nextFileInfo();
+    for (const QFileInfo &image : images) {
         const std::optional<QDateTime> time = imageBuiltAt(image);
         if (!time)
             continue;
@@ -34,6 +38,32 @@ QString newestOf(QDirIterator &images)
         }
     }
     return best;
+}
+
+// The images in the folders below a folder, breadth first: hidden folders (version control,
+// editors' caches) and links to folders are passed over, and the walk stops at a depth and a
+// number of entries.
+QFileInfoList imagesBelow(const QString &folder)
+{
+    QFileInfoList images;
+    QList<std::pair<QString, int>> pending{{folder, 0}};
+    int entries = 0;
+    for (qsizetype next = 0; next < pending.size(); ++next) {
+        const auto [path, depth] = pending.at(next);
+        QDirIterator items(path, QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
+        while (items.hasNext()) {
+            if (++entries > maxSearchEntries)
+                return images;
+            const QFileInfo item = items.nextFileInfo();
+            if (item.isDir()) {
+                if (depth + 1 < maxSearchDepth && !item.isSymLink() && !item.fileName().startsWith(u'.'))
+                    pending.append({item.filePath(), depth + 1});
+            } else if (depth > 0 && QDir::match(imagePatterns, item.fileName())) {
+                images << item;
+            }
+        }
+    }
+    return images;
 }
 } // namespace
 
@@ -54,14 +84,10 @@ std::optional<Project> findProject(const QString &folder)
 
 QString newestImageIn(const QString &folder)
 {
-    const QDir::Filters files = QDir::Files | QDir::Hidden;
-    QDirIterator here(folder, imagePatterns, files);
-    QString image = newestOf(here);
-    if (image.isEmpty()) {
-        // The folder holds none itself, so all these are its subfolders'.
-        QDirIterator below(folder, imagePatterns, files, QDirIterator::Subdirectories);
-        image = newestOf(below);
-    }
+    QString image = newestOf(QDir(folder).entryInfoList(imagePatterns, QDir::Files | QDir::Hidden));
+    // The folder holds none itself, so all these are its subfolders'.
+    if (image.isEmpty())
+        image = newestOf(imagesBelow(folder));
     return image.isEmpty() ? QString() : QDir::cleanPath(image);
 }
 
@@ -70,22 +96,45 @@ QString imageToRun(const QString &sourceFile)
     const QString own = RomImageName(sourceFile);
     if (QFileInfo(own).isFile())
         return own;
-    const QString sourceFolder = QFileInfo(sourceFile).absolutePath();
-    const std::optional<Project> project = findProject(sourceFolder);
-    const QString image = newestImageIn(project ? project->folder : sourceFolder);
-    return image.isEmpty() ? own : image;
+    // Only a make project builds images of other names; in a folder of loose programs, another
+    // name is another program's. Its own name may still be a SuperGrafx or CD image.
+    const QFileInfo source(sourceFile);
+    const std::optional<Project> project = findProject(source.absolutePath());
+    QString image;
+    if (project) {
+        image = newestImageIn(project->folder);
+    } else {
+        QFileInfoList ownImages;
+        for (const QString &pattern : imagePatterns)
+            ownImages << QFileInfo(source.dir().filePath(source.completeBaseName() + pattern.mid(1)));
+        image = newestOf(ownImages);
+    }
+    return image.isEmpty() ? own : QDir::cleanPath(image);
 }
+
+namespace {
+// The tracks a cue sheet names, relative to its folder as written; none when it cannot be read.
+QStringList tracksOf(const QFileInfo &sheet)
+{
+    QFile file(sheet.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return cueSheetFiles(file.read(maxCueSheetSize));
+}
+
+bool isCueSheet(const QFileInfo &image)
+{
+    return image.suffix().compare(QLatin1String("cue"), Qt::CaseInsensitive) == 0;
+}
+} // namespace
 
 std::optional<QDateTime> imageBuiltAt(const QFileInfo &image)
 {
     if (!image.isFile())
         return std::nullopt;
-    if (image.suffix().compare(QLatin1String("cue"), Qt::CaseInsensitive) != 0)
+    if (!isCueSheet(image))
         return image.lastModified();
-    QFile sheet(image.filePath());
-    if (!sheet.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QStringList tracks = cueSheetFiles(sheet.read(maxCueSheetSize));
+    const QStringList tracks = tracksOf(image);
     if (tracks.isEmpty())
         return std::nullopt;
     QDateTime newest = image.lastModified();
@@ -96,4 +145,23 @@ std::optional<QDateTime> imageBuiltAt(const QFileInfo &image)
         newest = std::max(newest, trackFile.lastModified());
     }
     return newest;
+}
+
+bool isBuildCurrent(const QString &image, const QString &symbolFile, const QString &source)
+{
+    const QDateTime written = QFileInfo(source).lastModified();
+    const std::optional<QDateTime> built = imageBuiltAt(QFileInfo(image));
+    const QFileInfo symbols(symbolFile);
+    return built && *built >= written && symbols.exists() && symbols.lastModified() >= written;
+}
+
+QStringList filesOfImage(const QString &image)
+{
+    const QFileInfo info(image);
+    QStringList files{info.absoluteFilePath()};
+    if (isCueSheet(info)) {
+        for (const QString &track : tracksOf(info))
+            files << QDir::cleanPath(info.absoluteDir().filePath(track));
+    }
+    return files;
 }

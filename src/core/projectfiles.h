@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // A folder that make builds: where Build project runs `make -w`.
@@ -26,10 +27,19 @@ std::optional<QDateTime> imageBuiltAt(const QFileInfo &image);
 // The newest ROM image that a build left in a folder: a .pce, a SuperGrafx .sgx or a CD's .cue
 // sheet (emulators take the cue, never the .iso it names; a sheet is as new as its newest track,
 // and one whose tracks are missing is none) in the folder itself, else the newest in its
-// subfolders at any depth. Empty when there is none.
+// subfolders, hidden ones left out, down to a bounded depth and number of entries. Empty when
+// there is none.
 QString newestImageIn(const QString &folder);
 
 // The image a run command starts for a saved source file: its own (RomImageName) when that
-// exists; else the newest image of its project (or of its own folder, outside any project);
-// else its own after all, so that the emulator says what is missing.
+// exists; else the newest image of its make project, or outside any project the newest of its
+// own name (a .sgx, a .cue); else its own after all, so that the emulator says what is missing.
 QString imageToRun(const QString &sourceFile);
+
+// Whether an image and its symbol file were built from the source as it is on disk: both exist
+// and neither is older than it (a cue sheet being as new as its newest track).
+bool isBuildCurrent(const QString &image, const QString &symbolFile, const QString &source);
+
+// The files a build writes for an image: the image itself and, for a cue sheet, the tracks it
+// names, as absolute paths.
+QStringList filesOfImage(const QString &image);

@@ -1,5 +1,7 @@
 #include "core/rommap.h"
 
+#include "core/hexnumbers.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
@@ -60,7 +62,7 @@ QString RomArea::label() const
     case Kind::Bss: return QStringLiteral("BSS");
     case Kind::Bank: break;
     }
-    QString text = QStringLiteral("Bank $%1").arg(QString::number(number, 16).toUpper());
+    QString text = QStringLiteral("Bank %1").arg(dollarHex(number));
     if (!name.isEmpty())
         text += u' ' + name;
     return text;

@@ -1,5 +1,6 @@
 #include "core/segmenttable.h"
 
+#include "core/hexnumbers.h"
 #include "core/outputlines.h"
 
 #include <algorithm>
@@ -283,7 +284,7 @@ bool SegmentTableReader::readBank(QByteArrayView rest)
     }
     if (bank.number > 0xFF)
         addProblem(QStringLiteral("Bank $%1 is beyond bank $FF, the last a PC Engine maps.")
-                       .arg(QString::number(bank.number, 16).toUpper()));
+                       .arg(hexDigits(bank.number)));
     map.areas.push_back(std::move(bank));
     return true;
 }

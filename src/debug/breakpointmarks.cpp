@@ -13,7 +13,6 @@ constexpr int pcLineMarker = 24; // the background of the PC's line
 // The line numbers take margin 0, the diagnostics margin 1.
 constexpr int breakpointMargin = 2;
 constexpr int breakpointMarginWidth = 14;
-const char *const shownProperty = "ostrelBreakpointMargin";
 
 void defineMarkers(QsciScintilla *text)
 {
@@ -31,9 +30,6 @@ void defineMarkers(QsciScintilla *text)
 
 void showBreakpointMargin(QsciScintilla *text)
 {
-    if (text->property(shownProperty).toBool())
-        return;
-    text->setProperty(shownProperty, true);
     defineMarkers(text);
     text->setMarginType(breakpointMargin, QsciScintilla::SymbolMargin);
     text->setMarginMarkerMask(breakpointMargin, (1 << breakpointMarker) | (1 << pcMarker));
@@ -48,7 +44,6 @@ void showBreakpointMargin(QsciScintilla *text)
 
 bool toggleBreakpoint(QsciScintilla *text, int line)
 {
-    showBreakpointMargin(text);
     if (line < 0 || line >= text->lines())
         return false;
     if (text->markersAtLine(line) & (1 << breakpointMarker)) {
@@ -62,8 +57,6 @@ bool toggleBreakpoint(QsciScintilla *text, int line)
 QList<int> breakpointLines(QsciScintilla *text)
 {
     QList<int> lines;
-    if (!text->property(shownProperty).toBool())
-        return lines;
     for (int line = text->markerFindNext(0, 1 << breakpointMarker); line >= 0;
          line = text->markerFindNext(line + 1, 1 << breakpointMarker))
         lines << line + 1;
@@ -72,7 +65,6 @@ QList<int> breakpointLines(QsciScintilla *text)
 
 void setBreakpointLines(QsciScintilla *text, const QList<int> &lines)
 {
-    showBreakpointMargin(text);
     text->markerDeleteAll(breakpointMarker);
     for (int line : lines)
         if (line >= 1 && line <= text->lines())
@@ -81,7 +73,6 @@ void setBreakpointLines(QsciScintilla *text, const QList<int> &lines)
 
 void markPcLine(QsciScintilla *text, int line)
 {
-    showBreakpointMargin(text);
     clearPcLine(text);
     if (line < 0 || line >= text->lines())
         return;
@@ -93,15 +84,11 @@ void markPcLine(QsciScintilla *text, int line)
 
 void clearPcLine(QsciScintilla *text)
 {
-    if (!text->property(shownProperty).toBool())
-        return;
     text->markerDeleteAll(pcMarker);
     text->markerDeleteAll(pcLineMarker);
 }
 
 int pcLine(QsciScintilla *text)
 {
-    if (!text->property(shownProperty).toBool())
-        return -1;
     return text->markerFindNext(0, 1 << pcMarker);
 }

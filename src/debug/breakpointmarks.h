@@ -8,7 +8,8 @@ class QsciScintilla;
 // the text while the user edits, in a margin of their own beside the line numbers that a click
 // toggles.
 
-// Shows the breakpoint margin (once per text control) and connects its clicks to toggling.
+// Shows the breakpoint margin and connects its clicks to toggling; once per text control, before
+// the other functions here are used on it.
 void showBreakpointMargin(QsciScintilla *text);
 // Sets or clears the breakpoint of a 0-based line; true when it is now set.
 bool toggleBreakpoint(QsciScintilla *text, int line);

@@ -2,13 +2,15 @@
 
 #include "core/debugemulator.h"
 #include "core/exception.h"
-#include "core/filenames.h"
+#include "core/hexnumbers.h"
 #include "core/pathnames.h"
 #include "core/projectfiles.h"
+#include "core/sourcelanguage.h"
+#include "debug/breakpointbook.h"
 #include "debug/breakpointmarks.h"
 #include "debug/registersdock.h"
+#include "editing/editorwindows.h"
 #include "editing/formedit.h"
-#include "editing/openeditors.h"
 #include "platform/application.h"
 #include "platform/foreignwindows.h"
 #include "platform/messagebox.h"
@@ -17,42 +19,25 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QChildEvent>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
-#include <QPointer>
 #include <QStandardPaths>
 #include <Qsci/qsciscintilla.h>
-#include <algorithm>
 
 namespace {
 const QString messageCaption = QStringLiteral("Debug");
 
-QString cleanPath(const QString &fileName)
-{
-    return QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
-}
-
-// The image or its symbol file is missing or older than the source it comes from. A CD's cue
-// sheet is as old as its newest track: the sheet itself is seldom rebuilt.
-bool isStale(const QString &image, const QString &symbols, const QString &source)
-{
-    const QDateTime written = QFileInfo(source).lastModified();
-    const std::optional<QDateTime> built = imageBuiltAt(QFileInfo(image));
-    const QFileInfo symbolInfo(symbols);
-    return !built || *built < written || !symbolInfo.exists() || symbolInfo.lastModified() < written;
-}
+// How long the files of a rebuild outside Ostrel must keep still before they are read: a
+// Makefile writes the image and its symbol file one after the other.
+constexpr int rebuildQuietMs = 300;
 } // namespace
 
-DebugControls::DebugControls(QMainWindow *window, QMenu *runMenu, QMdiArea *editors, const ToolCommands &commands,
-                             ToolSession *tools, OpenFile openFile)
+DebugControls::DebugControls(QMainWindow *window, QMenu *runMenu, EditorWindows &editors,
+                             const ToolCommands &commands, ToolSession *tools)
     : QObject(window), m_window(window), m_editors(editors), m_commands(commands), m_tools(tools),
-      m_openFile(std::move(openFile)), m_session(new DebugSession(this))
+      m_session(new DebugSession(this)), m_breakpoints(new BreakpointBook(editors, this))
 {
     runMenu->addSeparator();
     addCommand(runMenu, "Debug1", QStringLiteral("&Debug"), Qt::Key_F5, &DebugControls::debug);
@@ -67,7 +52,10 @@ DebugControls::DebugControls(QMainWindow *window, QMenu *runMenu, QMdiArea *edit
     addCommand(runMenu, "Togglebreakpoint1", QStringLiteral("Toggle &breakpoint"), Qt::CTRL | Qt::Key_B,
                &DebugControls::toggleBreakpoint);
 
-    m_session->setBreakpointSource([this] { return breakpoints(); });
+    m_session->setBreakpointSource([this] { return m_breakpoints->all(); });
+    connect(m_breakpoints, &BreakpointBook::changed, m_session, &DebugSession::updateBreakpoints);
+    // Once the session has sent the breakpoints it is sending: moving one asks for them again.
+    connect(m_session, &DebugSession::breakpointMoved, m_breakpoints, &BreakpointBook::move, Qt::QueuedConnection);
     connect(m_session, &DebugSession::stateChanged, this, [this](DebugSession::State state) {
         updateActions();
         if (state == DebugSession::State::Running) {
@@ -78,51 +66,28 @@ DebugControls::DebugControls(QMainWindow *window, QMenu *runMenu, QMdiArea *edit
     });
     connect(m_session, &DebugSession::paused, this, &DebugControls::showPaused);
     connect(m_session, &DebugSession::message, this, &DebugControls::say);
-    // Once the session has sent the breakpoints it is sending: moving one asks for them again.
-    connect(m_session, &DebugSession::breakpointMoved, this, &DebugControls::moveBreakpoint, Qt::QueuedConnection);
     connect(m_session, &DebugSession::ended, this, [this](const QString &reason) {
         clearPcLines();
-        if (!m_imageWatcher.files().isEmpty())
-            m_imageWatcher.removePaths(m_imageWatcher.files());
+        if (!m_buildWatcher.files().isEmpty())
+            m_buildWatcher.removePaths(m_buildWatcher.files());
+        m_rebuildQuiet.stop();
         if (m_registers)
             m_registers->showNote(QStringLiteral("Not debugging"));
         if (!reason.isEmpty())
             say(QStringLiteral("Debugging ended: %1").arg(reason));
     });
 
-    // A rebuild during the session: the new image is loaded, the breakpoints sent again.
-    m_reloadDelay.setSingleShot(true);
-    m_reloadDelay.setInterval(300);
-    connect(&m_imageWatcher, &QFileSystemWatcher::fileChanged, this, [this] { m_reloadDelay.start(); });
-    connect(&m_reloadDelay, &QTimer::timeout, this, [this] {
-        const QString image = m_session->imageFileName();
-        if (!m_session->isActive() || !QFileInfo::exists(image))
-            return;
-        if (!m_imageWatcher.files().contains(image))
-            m_imageWatcher.addPath(image); // a new file in place of the old one
-        m_saidSomething = false;
-        m_session->reload();
-    });
+    // A rebuild during the session is loaded into it, and the breakpoints sent again: after a
+    // build of Ostrel's own once it has ended, after one elsewhere once its files keep still.
+    m_rebuildQuiet.setSingleShot(true);
+    m_rebuildQuiet.setInterval(rebuildQuietMs);
+    connect(&m_buildWatcher, &QFileSystemWatcher::fileChanged, &m_rebuildQuiet, qOverload<>(&QTimer::start));
+    connect(&m_rebuildQuiet, &QTimer::timeout, this, &DebugControls::reloadIfRebuilt);
+    connect(tools, &ToolSession::compiled, this, &DebugControls::reloadIfRebuilt);
 
-    // Every editor window gets the breakpoint margin: looked at once its file is loaded, which
-    // follows its making in the same call.
-    m_editors->viewport()->installEventFilter(this);
     // Quit ends the emulator with the session, whatever asked for it.
     connect(qApp, &QCoreApplication::aboutToQuit, m_session, &DebugSession::stop);
     updateActions();
-}
-
-bool DebugControls::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::ChildAdded) {
-        QPointer<QObject> child = static_cast<QChildEvent *>(event)->child();
-        QTimer::singleShot(0, this, [this, child] {
-            auto *window = qobject_cast<QMdiSubWindow *>(child.data());
-            if (auto *editor = window ? qobject_cast<TFormEdit *>(window->widget()) : nullptr)
-                attach(editor);
-        });
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 DebugControls::~DebugControls()
@@ -150,7 +115,7 @@ void DebugControls::updateActions()
     const DebugSession::State state = m_session->state();
     const bool paused = state == DebugSession::State::Paused;
     const bool running = state == DebugSession::State::Running;
-    m_actions["Debug1"]->setEnabled(state == DebugSession::State::Idle || paused);
+    m_actions["Debug1"]->setEnabled(!m_starting && (state == DebugSession::State::Idle || paused));
     for (const char *name : {"Stepover1", "Stepinto1", "Stepout1"})
         m_actions[QLatin1String(name)]->setEnabled(paused);
     m_actions["Runtocursor1"]->setEnabled(paused || running);
@@ -158,102 +123,16 @@ void DebugControls::updateActions()
     m_actions["Stopdebugging1"]->setEnabled(m_session->isActive());
 }
 
-TFormEdit *DebugControls::activeEditor() const
-{
-    QMdiSubWindow *window = m_editors->currentSubWindow();
-    return window ? qobject_cast<TFormEdit *>(window->widget()) : nullptr;
-}
-
-TFormEdit *DebugControls::editorOf(const QString &fileName) const
-{
-    const QString wanted = cleanPath(fileName);
-    for (QMdiSubWindow *window : m_editors->subWindowList()) {
-        auto *editor = qobject_cast<TFormEdit *>(window->widget());
-        if (editor && !editor->Untitled() && cleanPath(editor->Caption()) == wanted)
-            return editor;
-    }
-    return nullptr;
-}
-
-void DebugControls::attach(TFormEdit *editor)
-{
-    QsciScintilla *text = editor->RichEdit1;
-    if (text->property("ostrelDebugAttached").toBool())
-        return;
-    text->setProperty("ostrelDebugAttached", true);
-    showBreakpointMargin(text);
-    if (!editor->Untitled()) {
-        const auto kept = m_kept.constFind(cleanPath(editor->Caption()));
-        if (kept != m_kept.cend())
-            setBreakpointLines(text, kept.value());
-    }
-    // After the margin's own toggle, which was connected first.
-    connect(text, &QsciScintilla::marginClicked, this, [this, editor] { breakpointsChanged(editor); });
-    // Lines added or taken away move the markers: keep what they are now.
-    connect(text, &QsciScintilla::linesChanged, this, [this, editor] {
-        if (!editor->Untitled())
-            m_kept.insert(cleanPath(editor->Caption()), breakpointLines(editor->RichEdit1));
-    });
-}
-
-DebugSession::Breakpoints DebugControls::breakpoints() const
-{
-    DebugSession::Breakpoints all = m_kept;
-    for (QMdiSubWindow *window : m_editors->subWindowList()) {
-        auto *editor = qobject_cast<TFormEdit *>(window->widget());
-        if (editor && !editor->Untitled())
-            all.insert(cleanPath(editor->Caption()), breakpointLines(editor->RichEdit1));
-    }
-    return all;
-}
-
-void DebugControls::breakpointsChanged(TFormEdit *editor)
-{
-    if (!editor->Untitled())
-        m_kept.insert(cleanPath(editor->Caption()), breakpointLines(editor->RichEdit1));
-    m_session->updateBreakpoints();
-}
-
-void DebugControls::moveBreakpoint(const QString &fileName, int fromLine, int toLine)
-{
-    TFormEdit *editor = editorOf(fileName);
-    if (!editor) {
-        const auto kept = m_kept.find(cleanPath(fileName));
-        if (kept == m_kept.end() || kept->removeAll(fromLine) == 0)
-            return;
-        if (!kept->contains(toLine))
-            kept->append(toLine);
-        std::sort(kept->begin(), kept->end());
-        m_session->updateBreakpoints();
-        return;
-    }
-    QsciScintilla *text = editor->RichEdit1;
-    const QList<int> lines = breakpointLines(text);
-    if (!lines.contains(fromLine))
-        return; // cleared or moved by the user meanwhile
-    ::toggleBreakpoint(text, fromLine - 1);
-    if (!lines.contains(toLine))
-        ::toggleBreakpoint(text, toLine - 1);
-    breakpointsChanged(editor);
-}
-
 void DebugControls::toggleBreakpoint()
 {
-    TFormEdit *editor = activeEditor();
-    if (!editor)
-        return;
-    attach(editor);
-    int line = 0;
-    int index = 0;
-    editor->RichEdit1->getCursorPosition(&line, &index);
-    ::toggleBreakpoint(editor->RichEdit1, line);
-    breakpointsChanged(editor);
+    if (TFormEdit *editor = m_editors.active())
+        m_breakpoints->toggleAtCaret(editor);
 }
 
 bool DebugControls::hasUnsavedSource(TFormEdit *editor) const
 {
     const std::optional<Project> project = findProject(folderOf(editor->Caption()));
-    return project ? !changedEditorsIn(m_editors, project->folder).isEmpty() : editor->hasRealChanges();
+    return project ? !m_editors.changedIn(project->folder).isEmpty() : editor->hasRealChanges();
 }
 
 bool DebugControls::build(TFormEdit *editor)
@@ -263,12 +142,17 @@ bool DebugControls::build(TFormEdit *editor)
     // Building saves the project's changed documents first.
     if (findProject(folderOf(caption)))
         return m_tools->build(editor, ToolSession::MakeGoal::Build);
+    const CompilerKind compiler = compilerOfFile(caption);
+    if (compiler == CompilerKind::None) {
+        say(QStringLiteral("%1 is neither C (.c) nor assembler (.s, .asm), and no Makefile builds it: "
+                           "debugging did not start.")
+                .arg(caption));
+        return false;
+    }
     if (editor->hasRealChanges() && !editor->save()) {
         say(QStringLiteral("%1 was not saved: debugging did not start.").arg(caption));
         return false;
     }
-    const auto compiler = HasExtension(caption, QStringLiteral("c")) ? ToolSession::Compiler::C
-                                                                      : ToolSession::Compiler::Assembler;
     return m_tools->compile(editor, compiler).succeeded();
 }
 
@@ -279,9 +163,9 @@ void DebugControls::debug()
         showGame();
         return;
     }
-    if (m_session->isActive())
+    if (m_session->isActive() || m_starting)
         return;
-    TFormEdit *editor = activeEditor();
+    TFormEdit *editor = m_editors.active();
     if (!editor)
         return;
     if (editor->Untitled()) {
@@ -295,40 +179,94 @@ void DebugControls::debug()
                        messageCaption, MessageIcon::Warning);
         return;
     }
-    attach(editor);
     const QString source = editor->Caption();
     // The image the run commands would start: the file's own, else its project's newest.
     QString image = imageToRun(source);
-    QString symbolFile = DebugSession::symbolFileOf(image);
     bool built = false;
     // Text not yet saved would put the game's lines elsewhere than the editor shows them.
-    if (hasUnsavedSource(editor) || isStale(image, symbolFile, source)) {
+    if (hasUnsavedSource(editor) || !isBuildCurrent(image, DebugSession::symbolFileOf(image), source)) {
         if (!build(editor))
             return; // the Output pane says why
         built = true;
         image = imageToRun(source);
-        symbolFile = DebugSession::symbolFileOf(image);
     }
-    SymbolFile symbols = SymbolFile::read(symbolFile);
-    if (!symbols.isValid() && !built) {
-        if (!confirm(QStringLiteral("%1.\n\nCompile %2 now?").arg(symbols.error(), QFileInfo(source).fileName()),
-                     QStringLiteral("Compile"))
+    startOn(source, image, built);
+}
+
+void DebugControls::startOn(const QString &source, const QString &image, bool built)
+{
+    m_starting = true;
+    updateActions();
+    SymbolFiles::readThen(DebugSession::symbolFileOf(image), this,
+                          [this, source, image, built](const SymbolFiles::Parsed &symbols) {
+                              m_starting = false;
+                              updateActions();
+                              runGuarded([&] { startWith(source, image, built, symbols); });
+                          });
+}
+
+void DebugControls::startWith(const QString &source, const QString &image, bool built,
+                              const SymbolFiles::Parsed &symbols)
+{
+    if (!symbols->isValid() && !built) {
+        TFormEdit *editor = m_editors.find(source);
+        if (!editor
+            || !confirm(QStringLiteral("%1.\n\nCompile %2 now?").arg(symbols->error(), QFileInfo(source).fileName()),
+                        QStringLiteral("Compile"))
             || !build(editor))
             return;
-        image = imageToRun(source);
-        symbolFile = DebugSession::symbolFileOf(image);
-        symbols = SymbolFile::read(symbolFile);
+        startOn(source, imageToRun(source), true);
+        return;
     }
-    if (!symbols.isValid()) {
+    if (!symbols->isValid()) {
         showMessageBox(QStringLiteral("%1.\n\nThe compile command writes it with debug information: hucc -gC, "
                                       "or pceas -gA.")
-                           .arg(symbols.error()),
+                           .arg(symbols->error()),
                        messageCaption, MessageIcon::Warning);
         return;
     }
     m_saidSomething = false;
-    if (m_session->start(debugEmulatorCommand(m_commands), image))
-        m_imageWatcher.addPath(image);
+    if (m_session->start(debugEmulatorCommand(m_commands), image, symbols))
+        watchBuild(image);
+}
+
+DebugControls::BuildStamp DebugControls::stampOf(const QString &image) const
+{
+    return {imageBuiltAt(QFileInfo(image)).value_or(QDateTime()),
+            QFileInfo(DebugSession::symbolFileOf(image)).lastModified()};
+}
+
+void DebugControls::watchBuild(const QString &image)
+{
+    m_loaded = stampOf(image);
+    if (!m_buildWatcher.files().isEmpty())
+        m_buildWatcher.removePaths(m_buildWatcher.files());
+    // A build replaces these files, which ends their watch: they are watched afresh each time.
+    QStringList files = filesOfImage(image);
+    files << DebugSession::symbolFileOf(image);
+    files.removeIf([](const QString &file) { return !QFileInfo::exists(file); });
+    if (!files.isEmpty())
+        m_buildWatcher.addPaths(files);
+}
+
+void DebugControls::reloadIfRebuilt()
+{
+    // A build still running has not finished writing; its end comes back here.
+    if (!m_session->isActive() || m_tools->isRunning())
+        return;
+    const QString image = m_session->imageFileName();
+    const BuildStamp now = stampOf(image);
+    if (now == m_loaded || !now.image.isValid())
+        return;
+    SymbolFiles::readThen(DebugSession::symbolFileOf(image), this, [this, image, now](const SymbolFiles::Parsed &symbols) {
+        // Ended, or another rebuild began, while the symbol file was parsed.
+        if (!m_session->isActive() || m_session->imageFileName() != image || m_tools->isRunning())
+            return;
+        m_saidSomething = false;
+        m_session->reload(symbols);
+        watchBuild(image);
+        m_loaded = now;
+    });
 }
 
 void DebugControls::stepOver()
@@ -358,13 +296,13 @@ void DebugControls::stopDebugging()
 
 void DebugControls::runToCursor()
 {
-    TFormEdit *editor = activeEditor();
+    TFormEdit *editor = m_editors.active();
     if (!editor || editor->Untitled())
         return;
     int line = 0;
     int index = 0;
     editor->RichEdit1->getCursorPosition(&line, &index);
-    m_session->runToLine(cleanPath(editor->Caption()), line + 1);
+    m_session->runToLine(QDir::cleanPath(QFileInfo(editor->Caption()).absoluteFilePath()), line + 1);
 }
 
 void DebugControls::showPaused(const SourcePlace &place, const CpuRegisters &registers)
@@ -380,32 +318,24 @@ void DebugControls::showPaused(const SourcePlace &place, const CpuRegisters &reg
     m_registers->showRegisters(registers);
     m_registers->show();
     clearPcLines();
+    const QString pc = dollarHex(registers.pc, 4);
+    const QString bank = dollarHex(registers.pcBank(), 2);
     if (!place.isValid()) {
-        say(QStringLiteral("Paused at $%1 of bank $%2, which no source line of the symbol file holds")
-                .arg(registers.pc, 4, 16, QLatin1Char('0'))
-                .arg(registers.pcBank(), 2, 16, QLatin1Char('0')));
+        say(QStringLiteral("Paused at %1 of bank %2, which no source line of the symbol file holds").arg(pc, bank));
         return;
     }
-    TFormEdit *editor = editorOf(place.fileName);
-    if (!editor) {
-        try {
-            editor = m_openFile(place.fileName);
-        } catch (const Exception &e) {
-            say(QStringLiteral("Paused on line %1 of %2, which cannot be opened: %3")
-                    .arg(place.line)
-                    .arg(place.fileName, e.message()));
-            return;
-        }
-    }
-    if (!editor)
+    TFormEdit *editor = nullptr;
+    try {
+        editor = m_editors.showFile(place.fileName);
+    } catch (const Exception &e) {
+        say(QStringLiteral("Paused on line %1 of %2, which cannot be opened: %3")
+                .arg(place.line)
+                .arg(place.fileName, e.message()));
         return;
-    attach(editor);
-    editor->bringForward();
+    }
     if (place.line < 1) {
-        say(QStringLiteral("Paused at $%1 of bank $%2, in %3, for which the symbol file gives no line")
-                .arg(registers.pc, 4, 16, QLatin1Char('0'))
-                .arg(registers.pcBank(), 2, 16, QLatin1Char('0'))
-                .arg(QDir::toNativeSeparators(place.fileName)));
+        say(QStringLiteral("Paused at %1 of bank %2, in %3, for which the symbol file gives no line")
+                .arg(pc, bank, QDir::toNativeSeparators(place.fileName)));
         return;
     }
     markPcLine(editor->RichEdit1, place.line - 1);
@@ -413,14 +343,13 @@ void DebugControls::showPaused(const SourcePlace &place, const CpuRegisters &reg
 
 void DebugControls::clearPcLines()
 {
-    for (QMdiSubWindow *window : m_editors->subWindowList())
-        if (auto *editor = qobject_cast<TFormEdit *>(window->widget()))
-            clearPcLine(editor->RichEdit1);
+    for (TFormEdit *editor : m_editors.all())
+        clearPcLine(editor->RichEdit1);
 }
 
 void DebugControls::showGame()
 {
-    // Ostrel came to the front at the stop, for the step keys; the game goes on under it.
+    // Ostrel came to the front at the stop; the game goes on under it.
     activateWindowsOfGroup(m_session->emulatorProcessId()); // the leader of the emulator's group
 }
 

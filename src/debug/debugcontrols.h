@@ -1,37 +1,34 @@
 #pragma once
 
+#include "core/symbolfiles.h"
 #include "core/toolcommands.h"
 #include "emulator/debugsession.h"
 
+#include <QDateTime>
 #include <QFileSystemWatcher>
 #include <QMap>
 #include <QObject>
 #include <QTimer>
 
-#include <functional>
-
+class BreakpointBook;
+class EditorWindows;
 class QAction;
 class QMainWindow;
-class QMdiArea;
 class QMenu;
 class RegistersDock;
 class TFormEdit;
 class ToolSession;
 
-// The debug commands of the Run menu and what they show: breakpoints in the editors' margins,
-// the PC's line, the registers dock, the session's messages in the Output pane. The work
-// itself is the DebugSession's; the main window only hands over what this needs.
+// The debug commands of the Run menu and what they show: the PC's line, the registers dock, the
+// session's messages in the Output pane; and a rebuild during a session loaded into it. The
+// work itself is the DebugSession's, the breakpoints are the BreakpointBook's.
 class DebugControls : public QObject
 {
     Q_OBJECT
 
 public:
-    // Opens a file into a new editor window, the one open path; throws an Exception when it
-    // cannot be read.
-    using OpenFile = std::function<TFormEdit *(const QString &fileName)>;
-
-    DebugControls(QMainWindow *window, QMenu *runMenu, QMdiArea *editors, const ToolCommands &commands,
-                  ToolSession *tools, OpenFile openFile);
+    DebugControls(QMainWindow *window, QMenu *runMenu, EditorWindows &editors, const ToolCommands &commands,
+                  ToolSession *tools);
     ~DebugControls() override;
 
     DebugSession *session() const { return m_session; }
@@ -48,24 +45,28 @@ public:
     void stopDebugging();
     void toggleBreakpoint();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QAction *addCommand(QMenu *menu, const char *name, const QString &text, const QKeySequence &key,
                         void (DebugControls::*handler)());
     void updateActions();
-    void attach(TFormEdit *editor);
-    TFormEdit *activeEditor() const;
-    TFormEdit *editorOf(const QString &fileName) const;
-    DebugSession::Breakpoints breakpoints() const;
-    // Draws a breakpoint where the session found the code for it.
-    void moveBreakpoint(const QString &fileName, int fromLine, int toLine);
-    void breakpointsChanged(TFormEdit *editor);
     // Whether the source, or any document of its project, has changes not yet saved.
     bool hasUnsavedSource(TFormEdit *editor) const;
     // Compiles the file, or builds its project, saving the changed documents first.
     bool build(TFormEdit *editor);
+    // Starts a session on the image once its symbol file is parsed; `built`: it was just built.
+    void startOn(const QString &source, const QString &image, bool built);
+    void startWith(const QString &source, const QString &image, bool built, const SymbolFiles::Parsed &symbols);
+    // The image and its symbol file as loaded into the session.
+    struct BuildStamp
+    {
+        QDateTime image;
+        QDateTime symbols;
+        bool operator==(const BuildStamp &other) const { return image == other.image && symbols == other.symbols; }
+    };
+    BuildStamp stampOf(const QString &image) const;
+    void watchBuild(const QString &image);
+    // A rebuild of the session's image, once it is whole: loaded into the session.
+    void reloadIfRebuilt();
     void showPaused(const SourcePlace &place, const CpuRegisters &registers);
     void clearPcLines();
     // Brings the emulator's window forward as the game runs on.
@@ -73,16 +74,16 @@ private:
     void say(const QString &text);
 
     QMainWindow *m_window;
-    QMdiArea *m_editors;
+    EditorWindows &m_editors;
     const ToolCommands &m_commands;
     ToolSession *m_tools;
-    OpenFile m_openFile;
     DebugSession *m_session;
+    BreakpointBook *m_breakpoints;
     RegistersDock *m_registers = nullptr;
     QMap<QString, QAction *> m_actions;
-    // The breakpoints of each file as its editor last had them: kept when it closes.
-    QMap<QString, QList<int>> m_kept;
-    QFileSystemWatcher m_imageWatcher;
-    QTimer m_reloadDelay;
+    bool m_starting = false; // the symbol file is being parsed for a session
+    QFileSystemWatcher m_buildWatcher;
+    QTimer m_rebuildQuiet;   // the files have not changed for a moment
+    BuildStamp m_loaded;
     bool m_saidSomething = false; // in the Output pane, during this session
 };

@@ -2,17 +2,17 @@
 
 #include <QStringList>
 
+class EditorWindows;
 class FileDialog;
-class QMdiArea;
 class QString;
 
-// What an editor window needs of the window that holds it: the MDI area it lives in, the save
+// What an editor window needs of the window that holds it: the editor windows it joins, the save
 // dialog that remembers the last name, somewhere to open dropped files and to say what happened.
 // The main window implements it; the editor knows nothing more of it.
 class EditorHost
 {
 public:
-    virtual QMdiArea *mdiArea() const = 0;
+    virtual EditorWindows &editorWindows() = 0;
     virtual FileDialog &saveDialog() = 0;
     // Opens each file in a window of its own; one that cannot be read is reported.
     virtual void openFiles(const QStringList &fileNames) = 0;

@@ -4,6 +4,7 @@
 #include "editing/caretonscreen.h"
 #include "editing/diskchangebar.h"
 #include "editing/editorhost.h"
+#include "editing/editorwindows.h"
 #include "editing/documentjournal.h"
 #include "editing/findbar.h"
 #include "editing/gotolinebar.h"
@@ -24,25 +25,12 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
-#include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
-#include <algorithm>
 
 namespace {
 const QString newFileCaption = QStringLiteral("New File");
-
-// The area places a new window where it overlaps the others least, even partly outside the room
-// it shows; the window is moved back in, as far as its size lets it.
-void keepInside(QMdiSubWindow *window, const QRect &room)
-{
-    const QRect frame = window->geometry();
-    const int x = std::max(0, std::min(frame.x(), room.right() + 1 - frame.width()));
-    const int y = std::max(0, std::min(frame.y(), room.bottom() + 1 - frame.height()));
-    window->move(x, y);
-}
 
 QsciScintilla::EolMode eolModeFor(LineEnd lineEnd)
 {
@@ -52,20 +40,6 @@ QsciScintilla::EolMode eolModeFor(LineEnd lineEnd)
     case LineEnd::Lf: break;
     }
     return QsciScintilla::EolUnix;
-}
-
-// The main window binds Ctrl+F4 and Ctrl+F6 itself, on every platform. The child window's own
-// binding of them, which some platforms give its system menu, would make the keys ambiguous,
-// and an ambiguous key does nothing.
-void leaveMdiKeysToMainWindow(QMdiSubWindow *window)
-{
-    const QKeySequence mdiKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_F6)};
-    for (QAction *action : window->systemMenu()->actions()) {
-        QList<QKeySequence> keys = action->shortcuts();
-        for (const QKeySequence &key : mdiKeys)
-            keys.removeAll(key);
-        action->setShortcuts(keys);
-    }
 }
 } // namespace
 
@@ -90,17 +64,7 @@ TFormEdit::TFormEdit(EditorHost *host)
         m_diskChangeBar->hide();
     });
 
-    QMdiArea *area = host->mdiArea();
-    QMdiSubWindow *window = area->addSubWindow(this);
-    // Closing destroys the window; an MDI child is never just hidden or minimised.
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    leaveMdiKeysToMainWindow(window);
-    const QSize room = area->viewport()->size();
-    if (room.width() > 100 && room.height() > 100)
-        window->resize(room * 3 / 4);
-    window->show();
-    keepInside(window, area->viewport()->rect());
-    area->setActiveSubWindow(window);
+    host->editorWindows().add(this);
     RichEdit1->setFocus();
     connect(this, &TFormEdit::modifiedChanged, this, [host] { host->modifiedChanged(); });
 }
@@ -179,6 +143,7 @@ void TFormEdit::load(const QString &fileName)
     m_untitled = false;
     m_diskIdentity = fileIdentity(fileName);
     m_diskChangeBar->hide();
+    emit fileChanged();
 }
 
 void TFormEdit::writeTo(const QString &fileName)
@@ -204,6 +169,8 @@ void TFormEdit::recover(const JournalEntry &entry)
                              entry.bytes.constData());
     m_diskIdentity = entry.disk;
     checkDisk();
+    if (!entry.untitled)
+        emit fileChanged();
 }
 
 bool TFormEdit::mayOverwrite()
@@ -251,6 +218,7 @@ bool TFormEdit::save()
         return false;
     writeTo(Caption());
     setModified(false);
+    emit saved();
     return true;
 }
 
@@ -269,6 +237,8 @@ bool TFormEdit::saveAs()
     writeTo(fileName);
     m_untitled = false;
     setCaption(fileName);
+    emit fileChanged();
+    emit saved();
     return true;
 }
 
@@ -367,5 +337,6 @@ void TFormEdit::FormClose(QCloseEvent *event)
         return;
     }
     event->accept();
+    emit closing();
     m_host->ShowStatus(QStringLiteral("Window destroyed."));
 }

@@ -85,6 +85,13 @@ public:
 
 signals:
     void modifiedChanged();
+    // The document now comes from a file, or from a file of another name: loaded, recovered,
+    // saved as.
+    void fileChanged();
+    // The document was written to its file.
+    void saved();
+    // The window is about to go: the user let it close.
+    void closing();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -5,7 +5,7 @@
 #include "core/includefolders.h"
 #include "core/pathnames.h"
 #include "editing/formedit.h"
-#include "editing/openeditors.h"
+#include "editing/editorwindows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -71,7 +71,7 @@ QVector<SymbolSource> IncludedSymbols::filesIncludedBy(const QString &fileName, 
 std::shared_ptr<const IndexedSymbols> IncludedSymbols::symbolsOf(const QString &fileName, SourceLanguage language,
                                                                  Freshness freshness)
 {
-    if (TFormEdit *editor = openEditorOf(m_editors, fileName)) {
+    if (TFormEdit *editor = m_editors.find(fileName)) {
         SymbolIndex *index = SymbolIndex::of(editor);
         return freshness == Freshness::Current ? index->current() : index->recent();
     }

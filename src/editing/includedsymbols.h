@@ -6,7 +6,7 @@
 #include <QHash>
 #include <QStringList>
 
-class QMdiArea;
+class EditorWindows;
 
 // The symbols of one file that navigation reads.
 struct SymbolSource
@@ -25,7 +25,7 @@ public:
     // file): a few megabytes take some tens of milliseconds, and no real header comes near.
     static constexpr qint64 maxIncludeBytes = qint64(4) << 20;
 
-    explicit IncludedSymbols(const QMdiArea *editors) : m_editors(editors) {}
+    explicit IncludedSymbols(const EditorWindows &editors) : m_editors(editors) {}
 
     // Whether a large open document may be scanned now, or its last scan serves (see SymbolIndex).
     enum class Freshness { Current, Recent };
@@ -52,6 +52,6 @@ private:
         qint64 size = -1;
         std::shared_ptr<const IndexedSymbols> symbols;
     };
-    const QMdiArea *m_editors;
+    const EditorWindows &m_editors;
     QHash<QString, FileScan> m_files;
 };

@@ -8,15 +8,13 @@
 #include "editing/completion.h"
 #include "editing/formedit.h"
 #include "editing/instructionhelp.h"
-#include "editing/openeditors.h"
+#include "editing/editorwindows.h"
 #include "editing/symbolpopup.h"
 #include "editing/textplaces.h"
 #include "platform/application.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -25,23 +23,18 @@
 namespace {
 // How long the mouse pointer rests on a word before its help shows.
 constexpr int hoverDelay = 600;
-
-const char *const attachedProperty = "sourceNavigation";
 } // namespace
 
-SourceNavigation::SourceNavigation(QMdiArea *editors, const ToolCommands &commands, OpenFile openFile, QObject *parent)
-    : QObject(parent), m_editors(editors), m_commands(commands), m_openFile(std::move(openFile)), m_included(editors)
+SourceNavigation::SourceNavigation(EditorWindows &editors, const ToolCommands &commands, QObject *parent)
+    : QObject(parent), m_editors(editors), m_commands(commands), m_included(editors)
 {
-    // Every new editor window becomes the active one, and so gets its keys and mouse hooks.
-    connect(editors, &QMdiArea::subWindowActivated, this, &SourceNavigation::attach);
+    for (TFormEdit *editor : editors.all())
+        attach(editor);
+    connect(&editors, &EditorWindows::added, this, &SourceNavigation::attach);
 }
 
-void SourceNavigation::attach(QMdiSubWindow *window)
+void SourceNavigation::attach(TFormEdit *editor)
 {
-    auto *editor = window ? qobject_cast<TFormEdit *>(window->widget()) : nullptr;
-    if (!editor || editor->property(attachedProperty).toBool())
-        return;
-    editor->setProperty(attachedProperty, true);
     QsciScintilla *text = editor->RichEdit1;
     connect(text, &QsciScintilla::SCN_CHARADDED, this,
             [this, editor](int character) { runGuarded([&] { completeTyped(editor, character); }); });
@@ -143,22 +136,13 @@ bool SourceNavigation::openIncludeAt(TFormEdit *editor, long position, const Ind
         showNoteAtCaret(editor->RichEdit1, QStringLiteral("%1 is found nowhere").arg(QString::fromUtf8(file.fileName)));
         return true;
     }
-    showFile(path)->RichEdit1->setFocus();
+    m_editors.showFile(path);
     return true;
-}
-
-TFormEdit *SourceNavigation::showFile(const QString &fileName)
-{
-    if (TFormEdit *open = openEditorOf(m_editors, fileName)) {
-        open->bringForward();
-        return open;
-    }
-    return m_openFile(fileName);
 }
 
 void SourceNavigation::goTo(TFormEdit *editor, const Definition &definition)
 {
-    TFormEdit *target = definition.fileName.isEmpty() ? editor : showFile(definition.fileName);
+    TFormEdit *target = definition.fileName.isEmpty() ? editor : m_editors.showFile(definition.fileName);
     showPosition(target->RichEdit1, definition.symbol.position);
     target->RichEdit1->setFocus();
 }

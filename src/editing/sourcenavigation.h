@@ -7,8 +7,7 @@
 #include <QPoint>
 #include <functional>
 
-class QMdiArea;
-class QMdiSubWindow;
+class EditorWindows;
 class TFormEdit;
 
 // Finding one's way in assembler and C sources: go to the definition of the name at the caret
@@ -21,8 +20,7 @@ class SourceNavigation : public QObject
     Q_OBJECT
 
 public:
-    using OpenFile = std::function<TFormEdit *(const QString &fileName)>;
-    SourceNavigation(QMdiArea *editors, const ToolCommands &commands, OpenFile openFile, QObject *parent);
+    SourceNavigation(EditorWindows &editors, const ToolCommands &commands, QObject *parent);
 
     // At the caret. One definition: the caret goes there, in its file; several: a short list to
     // choose from; none: a note beside the caret. On the name of an included file, that file.
@@ -47,20 +45,18 @@ private:
         QString fileName; // empty: in the document itself
         Symbol symbol;
     };
-    void attach(QMdiSubWindow *window);
+    void attach(TFormEdit *editor);
     QVector<Definition> findDefinitions(TFormEdit *editor, const IndexedSymbols &symbols, const QByteArray &name,
                                         long position);
     void goTo(TFormEdit *editor, const Definition &definition);
     void chooseDefinition(TFormEdit *editor, const QVector<Definition> &definitions);
     bool openIncludeAt(TFormEdit *editor, long position, const IndexedSymbols &symbols);
-    TFormEdit *showFile(const QString &fileName);
     void completeTyped(TFormEdit *editor, int character);
     QVector<QByteArray> completionsFor(TFormEdit *editor, const QByteArray &prefix,
                                        IncludedSymbols::Freshness freshness);
 
-    QMdiArea *m_editors;
+    EditorWindows &m_editors;
     const ToolCommands &m_commands;
-    OpenFile m_openFile;
     IncludedSymbols m_included;
     QPoint m_controlPress; // where a Ctrl+click began
 };

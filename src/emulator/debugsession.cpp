@@ -1,6 +1,7 @@
 #include "emulator/debugsession.h"
 
 #include "core/debugemulator.h"
+#include "core/hexnumbers.h"
 #include "emulator/mcpclient.h"
 
 #include <QDir>
@@ -13,7 +14,8 @@ constexpr int defaultPollMs = 16; // about once a frame, as the emulator answers
 constexpr int missingFilesNamed = 3;
 } // namespace
 
-DebugSession::DebugSession(QObject *parent) : QObject(parent), m_client(new McpClient(this))
+DebugSession::DebugSession(QObject *parent)
+    : QObject(parent), m_client(new McpClient(this)), m_symbols(std::make_shared<const SymbolFile>())
 {
     m_poll.setSingleShot(true);
     m_poll.setInterval(defaultPollMs);
@@ -42,16 +44,17 @@ void DebugSession::setState(State state)
     emit stateChanged(state);
 }
 
-bool DebugSession::start(const QStringList &emulatorCommand, const QString &imageFileName)
+bool DebugSession::start(const QStringList &emulatorCommand, const QString &imageFileName,
+                         const SymbolFiles::Parsed &symbols)
 {
     stop();
-    m_image = QFileInfo(imageFileName).absoluteFilePath();
-    m_symbols = SymbolFile::read(symbolFileOf(m_image));
-    if (!m_symbols.isValid()) {
-        emit message(m_symbols.error());
+    if (!symbols->isValid()) {
+        emit message(symbols->error());
         return false;
     }
-    const QStringList missing = m_symbols.missingSourceFiles();
+    m_image = QFileInfo(imageFileName).absoluteFilePath();
+    m_symbols = symbols;
+    const QStringList missing = m_symbols->missingSourceFiles();
     if (!missing.isEmpty()) {
         QString names = missing.mid(0, missingFilesNamed).join(QStringLiteral(", "));
         if (missing.size() > missingFilesNamed)
@@ -99,28 +102,33 @@ void DebugSession::loadImage()
         // Loading clears the emulator's breakpoints.
         m_sent.clear();
         m_hasTemporary = false;
+        m_proceeding = false;
         updateBreakpoints();
         proceed(QStringLiteral("debug_continue"));
     });
 }
 
-void DebugSession::reload()
+void DebugSession::reload(const SymbolFiles::Parsed &symbols)
 {
     if (m_state == State::Idle || m_state == State::Starting)
         return;
     m_poll.stop();
-    m_symbols = SymbolFile::read(symbolFileOf(m_image));
-    if (!m_symbols.isValid()) {
-        end(m_symbols.error());
+    if (!symbols->isValid()) {
+        end(symbols->error());
         return;
     }
+    m_symbols = symbols;
     setState(State::Starting);
     loadImage();
 }
 
 void DebugSession::proceed(const QString &tool)
 {
+    if (m_proceeding)
+        return;
+    m_proceeding = true;
     m_client->callTool(tool, {}, [this](const McpClient::ToolReply &reply) {
+        m_proceeding = false;
         if (!reply.ok)
             emit message(QStringLiteral("The emulator: %1").arg(reply.error));
         // Whether it runs or not, the status tells.
@@ -160,13 +168,8 @@ void DebugSession::readRegisters()
             return;
         }
         m_registers = registers;
-        m_place = m_symbols.sourceForAddress(registers.pcBank(), quint16(registers.pc));
-        if (m_hasTemporary && !m_sent.contains(m_temporary)) {
-            m_client->callTool(QStringLiteral("remove_breakpoint"),
-                               {{"address", m_temporary.address}, {"memory_area", m_temporary.area}},
-                               [](const McpClient::ToolReply &) {});
-        }
-        m_hasTemporary = false;
+        m_place = m_symbols->sourceForAddress(registers.pcBank(), quint16(registers.pc));
+        removeTemporaryBreakpoint();
         setState(State::Paused);
         emit paused(m_place, m_registers);
     });
@@ -199,7 +202,9 @@ void DebugSession::stepOver()
         return;
     // A source line at a time: a temporary breakpoint on the next line with code and a
     // continue, much faster than the emulator's instruction steps.
-    const CodePlace next = m_place.isValid() ? m_symbols.codeForLine(m_place.fileName, m_place.line + 1) : CodePlace();
+    if (m_proceeding)
+        return;
+    const CodePlace next = m_place.isValid() ? m_symbols->codeForLine(m_place.fileName, m_place.line + 1) : CodePlace();
     if (next.isValid()) {
         setTemporaryBreakpoint(next);
         proceed(QStringLiteral("debug_continue"));
@@ -224,7 +229,7 @@ void DebugSession::runToLine(const QString &fileName, int line)
 {
     if (m_state != State::Paused && m_state != State::Running)
         return;
-    const CodePlace place = m_symbols.codeForLine(fileName, line);
+    const CodePlace place = m_symbols->codeForLine(fileName, line);
     if (!place.isValid()) {
         emit message(QStringLiteral("Line %1 of %2 is past any code of %3: there is nowhere to run to")
                          .arg(line)
@@ -238,19 +243,21 @@ void DebugSession::runToLine(const QString &fileName, int line)
 
 DebugSession::Target DebugSession::targetOf(const CodePlace &place) const
 {
-    const auto hex = [](quint32 value) {
-        return QString::number(value, 16).toUpper().rightJustified(4, QLatin1Char('0'));
-    };
     // A HuCard bank by its offset in the ROM, so that the breakpoint holds in that bank only;
     // a CD program's RAM banks have no such offset and take the logical address.
     if (isCdBank(place.bank))
-        return {QStringLiteral("cpu_addr"), hex(place.address)};
-    return {QStringLiteral("rom"), hex(romOffset(place.bank, place.address))};
+        return {QStringLiteral("cpu_addr"), hexDigits(place.address, 4)};
+    return {QStringLiteral("rom"), hexDigits(romOffset(place.bank, place.address), 4)};
 }
 
 void DebugSession::setTemporaryBreakpoint(const CodePlace &place)
 {
-    m_temporary = targetOf(place);
+    const Target target = targetOf(place);
+    if (m_hasTemporary && m_temporary == target)
+        return;
+    // Run to cursor again before the game got there: only the last place is wanted.
+    removeTemporaryBreakpoint();
+    m_temporary = target;
     m_hasTemporary = true;
     if (m_sent.contains(m_temporary))
         return;
@@ -262,6 +269,17 @@ void DebugSession::setTemporaryBreakpoint(const CodePlace &place)
                        });
 }
 
+void DebugSession::removeTemporaryBreakpoint()
+{
+    // Where the user has a breakpoint of their own, it stays.
+    if (m_hasTemporary && !m_sent.contains(m_temporary)) {
+        m_client->callTool(QStringLiteral("remove_breakpoint"),
+                           {{"address", m_temporary.address}, {"memory_area", m_temporary.area}},
+                           [](const McpClient::ToolReply &) {});
+    }
+    m_hasTemporary = false;
+}
+
 QSet<DebugSession::Target> DebugSession::wantedBreakpoints()
 {
     QSet<Target> wanted;
@@ -270,7 +288,7 @@ QSet<DebugSession::Target> DebugSession::wantedBreakpoints()
     const Breakpoints breakpoints = m_breakpointSource();
     for (auto it = breakpoints.cbegin(); it != breakpoints.cend(); ++it) {
         for (int line : it.value()) {
-            const CodePlace place = m_symbols.codeForLine(it.key(), line);
+            const CodePlace place = m_symbols->codeForLine(it.key(), line);
             if (place.isValid()) {
                 wanted.insert(targetOf(place));
                 if (place.line != line)
@@ -321,6 +339,7 @@ void DebugSession::end(const QString &reason)
     m_client->stop();
     m_sent.clear();
     m_hasTemporary = false;
+    m_proceeding = false;
     m_place = {};
     setState(State::Idle);
     emit ended(reason);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/cpuregisters.h"
-#include "core/symbolfile.h"
+#include "core/symbolfiles.h"
 
 #include <QMap>
 #include <QObject>
@@ -35,11 +35,12 @@ public:
     // The symbol file beside an image: game.pce -> game.sym.
     static QString symbolFileOf(const QString &imageFileName);
 
-    // Starts the emulator (program and arguments, --mcp-stdio included) on the image. False,
-    // with message() emitted, when the image's symbol file cannot be used.
-    bool start(const QStringList &emulatorCommand, const QString &imageFileName);
-    // Loads the image again (after a rebuild) and sends the breakpoints again.
-    void reload();
+    // Starts the emulator (program and arguments, --mcp-stdio included) on the image, whose
+    // symbol file is given parsed. False, with message() emitted, when it cannot be used.
+    bool start(const QStringList &emulatorCommand, const QString &imageFileName, const SymbolFiles::Parsed &symbols);
+    // Loads the image again (after a rebuild) with its new symbol file and sends the breakpoints
+    // again; a symbol file that cannot be used ends the session.
+    void reload(const SymbolFiles::Parsed &symbols);
     void resume();
     void pause();
     void stepOver();
@@ -55,7 +56,7 @@ public:
     bool isActive() const { return m_state != State::Idle; }
     // The emulator's process, 0 when none runs.
     qint64 emulatorProcessId() const;
-    const SymbolFile &symbols() const { return m_symbols; }
+    const SymbolFile &symbols() const { return *m_symbols; }
     QString imageFileName() const { return m_image; }
     CpuRegisters registers() const { return m_registers; }
 
@@ -86,24 +87,28 @@ private:
     void setState(State state);
     void initialized(const QJsonObject &result);
     void loadImage();
+    // Sends a command that lets the game go on (continue, a step); one at a time: another
+    // while the emulator has not answered the last is dropped.
     void proceed(const QString &tool);
     void poll();
     void readRegisters();
     void end(const QString &reason);
     Target targetOf(const CodePlace &place) const;
     void setTemporaryBreakpoint(const CodePlace &place);
+    void removeTemporaryBreakpoint();
     QSet<Target> wantedBreakpoints();
 
     McpClient *m_client;
     QTimer m_poll;
     State m_state = State::Idle;
     QString m_image;
-    SymbolFile m_symbols;
+    SymbolFiles::Parsed m_symbols;
     BreakpointSource m_breakpointSource;
     QSet<Target> m_sent;
     QSet<QString> m_reportedOutside; // "file:line" of breakpoints told to lie past any code
     Target m_temporary;
     bool m_hasTemporary = false;
+    bool m_proceeding = false; // a continue or step not answered yet
     CpuRegisters m_registers;
     SourcePlace m_place;
 };

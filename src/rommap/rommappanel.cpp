@@ -1,11 +1,11 @@
 #include "rommap/rommappanel.h"
 
+#include "core/compilereport.h"
 #include "core/exception.h"
 #include "core/linkermap.h"
 #include "core/symbolfile.h"
 #include "platform/application.h"
 #include "rommap/rommapview.h"
-#include "toolrun/toolsession.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,5 +1,7 @@
 #include "rommap/rommapview.h"
 
+#include "core/hexnumbers.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QHelpEvent>
@@ -13,7 +15,7 @@ namespace {
 constexpr int margin = 4;
 constexpr int barMinimumWidth = 160;
 
-QString hexAddress(quint32 address) { return QStringLiteral("$%1").arg(address, 4, 16, QChar(u'0')).toUpper(); }
+QString hexAddress(quint32 address) { return dollarHex(address, 4); }
 
 // One row of the map for assistive technology: its text is what the panel says of the area.
 class RowAccessible : public QAccessibleInterface

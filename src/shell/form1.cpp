@@ -1,6 +1,7 @@
 #include "shell/form1.h"
 
 #include "debug/debugcontrols.h"
+#include "editing/editorwindows.h"
 #include "editing/formedit.h"
 #include "editing/sourcenavigation.h"
 #include "platform/application.h"
@@ -42,16 +43,12 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
         // Sees the keys of every widget of this window before the widget claims them.
         qApp->installEventFilter(this);
         setAcceptDrops(true);
-        m_tools = new ToolSession(this, mdiArea(), m_commands, [this](const QString &fileName) {
-            return openFile(fileName, KeepOnFailure::No);
-        });
+        m_editorWindows = new EditorWindows(mdiArea(), this);
+        m_editorWindows->setOpenFile([this](const QString &fileName) { return openFile(fileName, KeepOnFailure::No); });
+        m_tools = new ToolSession(this, *m_editorWindows, m_commands);
         // The Run menu's debug commands, after the emulator commands.
-        m_debug = new DebugControls(this, ui->Run1, mdiArea(), m_commands, m_tools, [this](const QString &fileName) {
-            return openFile(fileName, KeepOnFailure::No);
-        });
-        m_navigation = new SourceNavigation(mdiArea(), m_commands, [this](const QString &fileName) {
-            return openFile(fileName, KeepOnFailure::No);
-        }, this);
+        m_debug = new DebugControls(this, ui->Run1, *m_editorWindows, m_commands, m_tools);
+        m_navigation = new SourceNavigation(*m_editorWindows, m_commands, this);
         // Painted at once: the wait for a tool that follows takes a moment before it paints.
         connect(m_tools, &ToolSession::statusMessage, this, [this](const QString &text) {
             ShowStatus(text);
@@ -234,10 +231,8 @@ void TForm1::changeEvent(QEvent *event)
 
 void TForm1::checkFilesOnDisk()
 {
-    for (QMdiSubWindow *window : mdiArea()->subWindowList()) {
-        if (auto *editor = qobject_cast<TFormEdit *>(window->widget()))
-            editor->checkDisk();
-    }
+    for (TFormEdit *editor : m_editorWindows->all())
+        editor->checkDisk();
 }
 
 void TForm1::showEvent(QShowEvent *event)
@@ -271,8 +266,7 @@ void TForm1::setModifiedIndicator(const QString &text)
 
 TFormEdit *TForm1::activeEditor() const
 {
-    QMdiSubWindow *window = mdiArea()->currentSubWindow();
-    return window ? qobject_cast<TFormEdit *>(window->widget()) : nullptr;
+    return m_editorWindows->active();
 }
 
 QMdiArea *TForm1::mdiArea() const
@@ -282,11 +276,9 @@ QMdiArea *TForm1::mdiArea() const
 
 bool TForm1::mayQuit()
 {
-    const QList<QMdiSubWindow *> windows = mdiArea()->subWindowList();
-    const bool documentsMayGo = std::all_of(windows.begin(), windows.end(), [](QMdiSubWindow *window) {
-        auto *editor = qobject_cast<TFormEdit *>(window->widget());
-        return !editor || editor->mayClose();
-    });
+    const QList<TFormEdit *> editors = m_editorWindows->all();
+    const bool documentsMayGo =
+        std::all_of(editors.begin(), editors.end(), [](TFormEdit *editor) { return editor->mayClose(); });
     return documentsMayGo && mayDiscardToolCommands();
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 class DebugControls;
+class EditorWindows;
 class QLabel;
 class QMdiArea;
 class RomMapPanel;
@@ -36,7 +37,8 @@ public:
     // The active editor window, or none. Unlike activeSubWindow() this holds also while the
     // application is inactive (a modal dialog is open, or no window has the focus).
     TFormEdit *activeEditor() const;
-    QMdiArea *mdiArea() const override;
+    QMdiArea *mdiArea() const;
+    EditorWindows &editorWindows() override { return *m_editorWindows; }
     FileDialog &saveDialog() override { return SaveDialog1; }
     // Shows the active editor's Modified flag.
     void modifiedChanged() override;
@@ -124,6 +126,7 @@ private:
     bool m_placed = false;
     ToolCommands m_commands;
     SettingsStore m_settings;
+    EditorWindows *m_editorWindows = nullptr;
     ToolSession *m_tools = nullptr;
     SourceNavigation *m_navigation = nullptr;
     DebugControls *m_debug = nullptr;

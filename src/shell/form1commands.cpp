@@ -1,13 +1,12 @@
 // The menu's handlers: each a short route to the object that owns the work, the active editor
 // window, the tool session or the settings store.
-#include "core/filenames.h"
 #include "core/filestore.h"
+#include "core/sourcelanguage.h"
 #include "core/tiling.h"
 #include "editing/findbar.h"
 #include "editing/formedit.h"
-#include "editing/gotoline.h"
 #include "editing/gotolinebar.h"
-#include "editing/openeditors.h"
+#include "editing/editorwindows.h"
 #include "editing/sourcenavigation.h"
 #include "platform/application.h"
 #include "platform/messagebox.h"
@@ -173,13 +172,17 @@ void TForm1::Smartcompile1Click(QObject *sender)
     TFormEdit *editor = activeEditor();
     if (!editor)
         return;
-    const QString caption = editor->Caption();
-    if (HasExtension(caption, QStringLiteral("c")))
+    switch (compilerOfFile(editor->Caption())) {
+    case CompilerKind::C:
         CompileC1Click(sender);
-    else if (HasExtension(caption, QStringLiteral("s")) || HasExtension(caption, QStringLiteral("asm")))
+        return;
+    case CompilerKind::Assembler:
         Compileasm1Click(sender);
-    else
-        showMessageBox(QStringLiteral("Can't determine file type"), QStringLiteral("Smart compiling aborted"),
+        return;
+    case CompilerKind::None:
+        break;
+    }
+    showMessageBox(QStringLiteral("Can't determine file type"), QStringLiteral("Smart compiling aborted"),
                        MessageIcon::Critical);
 }
 
@@ -303,9 +306,9 @@ void TForm1::Tile1Click(QObject *)
     // Stacked one above the other at full width; QMdiArea's own tiling would make a grid.
     // Minimised windows stay where they are.
     QList<QMdiSubWindow *> windows;
-    for (QMdiSubWindow *window : mdiArea()->subWindowList()) {
-        if (qobject_cast<TFormEdit *>(window->widget()) && !window->isMinimized())
-            windows << window;
+    for (TFormEdit *editor : m_editorWindows->all()) {
+        if (!editor->subWindow()->isMinimized())
+            windows << editor->subWindow();
     }
     const QList<QRect> tiles = horizontalTiles(mdiArea()->viewport()->rect(), int(windows.size()));
     for (int i = 0; i < windows.size(); ++i) {
@@ -322,13 +325,7 @@ RomMapPanel *TForm1::romMapPanel()
         m_romMap = new RomMapPanel(this);
         // The one open path; a file already open is brought forward instead.
         m_romMap->setOpenSourceLine([this](const QString &fileName, int line) {
-            TFormEdit *editor = openEditorOf(mdiArea(), fileName);
-            if (editor)
-                editor->bringForward();
-            else
-                editor = openFile(fileName, KeepOnFailure::No);
-            goToLine(editor->RichEdit1, std::max(line - 1, 0)); // 0: no line, the file's start
-            editor->RichEdit1->setFocus();
+            m_editorWindows->showFile(fileName, std::max(line, 1)); // 0: no line, the file's start
         });
         // Beside the Output pane, which takes the window's bottom at the first tool run.
         addDockWidget(Qt::BottomDockWidgetArea, m_romMap);

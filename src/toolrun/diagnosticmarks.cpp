@@ -87,13 +87,18 @@ void markDiagnostics(QsciScintilla *text, const std::vector<Diagnostic> &diagnos
     std::map<int, std::pair<Severity, QStringList>> messages;
     for (const Diagnostic &diagnostic : diagnostics) {
         const int line = std::clamp(diagnostic.line - 1, 0, lastLine);
-        text->markerAdd(line, diagnostic.severity == Severity::Error ? errorMarker : warningMarker);
-        auto &[severity, lines] = messages.try_emplace(line, diagnostic.severity, QStringList()).first->second;
-        if (diagnostic.severity == Severity::Error)
-            severity = Severity::Error;
         const QString kind = diagnostic.severity == Severity::Error ? QStringLiteral("Error")
                                                                      : QStringLiteral("Warning");
-        lines << (diagnostic.message.isEmpty() ? kind : kind + QStringLiteral(": ") + diagnostic.message);
+        const QString said = diagnostic.message.isEmpty() ? kind : kind + QStringLiteral(": ") + diagnostic.message;
+        auto &[severity, lines] = messages.try_emplace(line, diagnostic.severity, QStringList()).first->second;
+        // A header included twice, or a make that runs a step again, repeats a message: once
+        // is enough for the line.
+        if (lines.contains(said))
+            continue;
+        text->markerAdd(line, diagnostic.severity == Severity::Error ? errorMarker : warningMarker);
+        if (diagnostic.severity == Severity::Error)
+            severity = Severity::Error;
+        lines << said;
     }
     for (const auto &[line, message] : messages) {
         const int style = message.first == Severity::Error ? errorAnnotationStyle : warningAnnotationStyle;

@@ -1,12 +1,12 @@
 #include "toolrun/toolsession.h"
 
 #include "core/filenames.h"
+#include "core/pathnames.h"
 #include "core/projectfiles.h"
 #include "core/shellwords.h"
 #include "core/toolenvironment.h"
+#include "editing/editorwindows.h"
 #include "editing/formedit.h"
-#include "editing/openeditors.h"
-#include "editing/textplaces.h"
 #include "platform/application.h"
 #include "toolrun/diagnosticmarks.h"
 #include "toolrun/outputmodel.h"
@@ -15,8 +15,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <Qsci/qsciscintilla.h>
 
 namespace {
@@ -29,12 +27,6 @@ QString workingFolderFor(const TFormEdit *editor, const QString &fileName)
     return QFileInfo(fileName).absolutePath();
 }
 
-// Puts the caret on a 1-based line and column (0: none), kept inside the text.
-void placeCaret(QsciScintilla *text, int line, int column)
-{
-    showLine(text, line - 1, column - 1);
-    text->setFocus();
-}
 // The compilers' and make's messages in the language the Output pane reads; an emulator keeps
 // the user's.
 QProcessEnvironment toolEnvironment()
@@ -48,14 +40,11 @@ QString ToolRunOutcome::failureReason() const
     return kind == Kind::NoToolCommand ? QStringLiteral("no tool command set") : ::failureReason(result);
 }
 
-ToolSession::ToolSession(QMainWindow *window, QMdiArea *editors, const ToolCommands &commands, OpenFile openFile)
-    : QObject(window),
-      m_window(window),
-      m_editors(editors),
-      m_commands(commands),
-      m_openFile(std::move(openFile)),
-      m_runner(new ToolRunner(window))
+ToolSession::ToolSession(QMainWindow *window, EditorWindows &editors, const ToolCommands &commands)
+    : QObject(window), m_window(window), m_editors(editors), m_commands(commands), m_runner(new ToolRunner(window))
 {
+    // A file opened after the run shows what the run said of it.
+    connect(&editors, &EditorWindows::fileChanged, this, &ToolSession::mark);
 }
 
 ToolRunOutcome ToolSession::compile(TFormEdit *editor, Compiler compiler)
@@ -141,7 +130,7 @@ bool ToolSession::build(TFormEdit *editor, MakeGoal goal)
 
 bool ToolSession::saveDocumentsIn(const QString &folder, const QString &shownFolder, const QString &failed)
 {
-    for (TFormEdit *open : changedEditorsIn(m_editors, folder)) {
+    for (TFormEdit *open : m_editors.changedIn(folder)) {
         const auto refuse = [&] {
             m_outputPane->showMessage(QStringLiteral("%1 was not saved: make did not run.").arg(open->Caption()));
             emit statusMessage(QStringLiteral("%1: %2 (%3 not saved)").arg(failed, shownFolder, open->Caption()));
@@ -161,10 +150,8 @@ bool ToolSession::saveDocumentsIn(const QString &folder, const QString &shownFol
 
 void ToolSession::clearMarks() const
 {
-    for (QMdiSubWindow *window : m_editors->subWindowList()) {
-        if (auto *open = qobject_cast<TFormEdit *>(window->widget()))
-            clearDiagnosticMarks(open->RichEdit1);
-    }
+    for (TFormEdit *open : m_editors.all())
+        clearDiagnosticMarks(open->RichEdit1);
 }
 
 ToolResult ToolSession::execute(const QString &program, const QStringList &arguments, const QString &commandLine,
@@ -205,7 +192,9 @@ OutputPane *ToolSession::showOutputPane()
         m_window->resizeDocks({m_outputPane}, {m_window->height() / 3}, Qt::Vertical);
         connect(m_runner, &ToolRunner::outputArrived, m_outputPane, &OutputPane::appendOutput);
         connect(m_outputPane, &OutputPane::diagnosticActivated, this,
-                [this](const Diagnostic &diagnostic) { runGuarded([&] { goToDiagnostic(diagnostic); }); });
+                [this](const Diagnostic &diagnostic) {
+                    runGuarded([&] { m_editors.showFile(diagnostic.file, diagnostic.line, diagnostic.column); });
+                });
     }
     m_outputPane->show();
     return m_outputPane;
@@ -223,34 +212,33 @@ void ToolSession::previousError()
         m_outputPane->previousError();
 }
 
-void ToolSession::goToDiagnostic(const Diagnostic &diagnostic)
+QHash<QString, std::vector<Diagnostic>> ToolSession::diagnosticsByFile() const
 {
-    TFormEdit *editor = openEditorOf(m_editors, diagnostic.file);
-    if (editor) {
-        editor->bringForward();
-    } else {
-        editor = m_openFile(diagnostic.file);
-        mark(editor);
+    // A run may report a million lines about a few files: each name is resolved once.
+    QHash<QString, QString> keyOfName;
+    QHash<QString, std::vector<Diagnostic>> byFile;
+    if (!m_outputPane)
+        return byFile;
+    for (const Diagnostic &diagnostic : m_outputPane->diagnostics()) {
+        auto key = keyOfName.constFind(diagnostic.file);
+        if (key == keyOfName.cend())
+            key = keyOfName.insert(diagnostic.file, fileKey(diagnostic.file));
+        byFile[*key].push_back(diagnostic);
     }
-    placeCaret(editor->RichEdit1, diagnostic.line, diagnostic.column);
+    return byFile;
 }
 
 void ToolSession::markEditors() const
 {
-    for (QMdiSubWindow *window : m_editors->subWindowList()) {
-        if (auto *editor = qobject_cast<TFormEdit *>(window->widget()))
-            mark(editor);
+    const QHash<QString, std::vector<Diagnostic>> byFile = diagnosticsByFile();
+    for (TFormEdit *editor : m_editors.all()) {
+        if (!editor->Untitled())
+            markDiagnostics(editor->RichEdit1, byFile.value(fileKey(editor->Caption())));
     }
 }
 
 void ToolSession::mark(TFormEdit *editor) const
 {
-    if (!m_outputPane || editor->Untitled())
-        return;
-    std::vector<Diagnostic> ofFile;
-    for (const Diagnostic &diagnostic : m_outputPane->diagnostics()) {
-        if (sameFile(diagnostic.file, editor->Caption()))
-            ofFile.push_back(diagnostic);
-    }
-    markDiagnostics(editor->RichEdit1, ofFile);
+    if (!editor->Untitled())
+        markDiagnostics(editor->RichEdit1, diagnosticsByFile().value(fileKey(editor->Caption())));
 }

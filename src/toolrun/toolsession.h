@@ -1,18 +1,18 @@
 #pragma once
 
+#include "core/compilereport.h"
 #include "core/errorparser.h"
-#include "core/rommap.h"
+#include "core/sourcelanguage.h"
 #include "core/toolcommands.h"
 #include "toolrun/toolrunner.h"
 
-#include <QDateTime>
+#include <QHash>
 #include <QObject>
-#include <functional>
 #include <vector>
 
+class EditorWindows;
 class OutputPane;
 class QMainWindow;
-class QMdiArea;
 class TFormEdit;
 
 // How a compile or run command went, for the status line.
@@ -28,18 +28,6 @@ struct ToolRunOutcome
     QString failureReason() const;
 };
 
-// What a compile that ran left for the ROM map: the segment tables it printed, and where to look
-// for the files it wrote.
-struct CompileReport
-{
-    QString file;           // the compiled file, absolute; empty for an untitled document
-    QString workingFolder;  // where the tool ran
-    QDateTime started;      // files older than this were not written by the run
-    std::vector<RomMap> maps;
-    bool succeeded = true;  // the tool ended with exit code 0
-    bool cleaned = false;   // the run was Clean project: it removes images, it never makes one
-};
-
 // The compile, build and run commands' work: runs one tool command line at a time on the active
 // document's file, its project or its ROM image, shows it in the Output pane, keeps the run's diagnostics,
 // steps through them into the editors, and marks them in every editor window of their files.
@@ -48,15 +36,11 @@ class ToolSession : public QObject
     Q_OBJECT
 
 public:
-    enum class Compiler { C, Assembler };
+    using Compiler = CompilerKind;
     // What Build project and Clean project ask make for.
     enum class MakeGoal { Build, Clean };
-    // Opens a file into a new editor window; throws an Exception when it cannot be read,
-    // leaving no window behind.
-    using OpenFile = std::function<TFormEdit *(const QString &fileName)>;
-
-    // The Output pane docks in `window` at the first run; `editors` holds the editor windows.
-    ToolSession(QMainWindow *window, QMdiArea *editors, const ToolCommands &commands, OpenFile openFile);
+    // The Output pane docks in `window` at the first run.
+    ToolSession(QMainWindow *window, EditorWindows &editors, const ToolCommands &commands);
 
     ToolRunOutcome compile(TFormEdit *editor, Compiler compiler);
     // Starts the active file's own image, else its project's newest (see imageToRun).
@@ -75,6 +59,8 @@ public:
     OutputPane *outputPane() const { return m_outputPane; }
     // Makes the Output pane at its first use and shows it.
     OutputPane *showOutputPane();
+    // A tool runs now: what it writes is not finished yet.
+    bool isRunning() const { return m_runner->isRunning(); }
 
 signals:
     // What the status line's third panel is to show now.
@@ -91,14 +77,14 @@ private:
     // Saves the documents with real changes inside the folder; false when one was not saved.
     bool saveDocumentsIn(const QString &folder, const QString &shownFolder, const QString &failed);
     void clearMarks() const;
-    void goToDiagnostic(const Diagnostic &diagnostic);
+    // The latest run's diagnostics by the fileKey of their files.
+    QHash<QString, std::vector<Diagnostic>> diagnosticsByFile() const;
     void markEditors() const;
     void mark(TFormEdit *editor) const;
 
     QMainWindow *m_window;
-    QMdiArea *m_editors;
+    EditorWindows &m_editors;
     const ToolCommands &m_commands;
-    OpenFile m_openFile;
     ToolRunner *m_runner;
     OutputPane *m_outputPane = nullptr;
 };

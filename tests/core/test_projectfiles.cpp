@@ -132,8 +132,18 @@ void TestProjectFiles::imageToRun_data()
     QTest::newRow("the project's, not the folder's, when the file is deeper")
         << QStringList{"p/Makefile", "p/game.pce@9", "p/lib/util.c", "p/lib/util2.pce@0"} << "p/lib/util.c"
         << "p/game.pce";
-    QTest::newRow("outside any project: the file's own folder and its subfolders")
-        << QStringList{"g/main.c", "g/out/main2.pce@1", "other.pce@0"} << "g/main.c" << "g/out/main2.pce";
+    // A folder of loose programs, each with its own image: another's is no image of this one.
+    QTest::newRow("outside any project: its own name, never another program's image")
+        << QStringList{"g/main.c", "g/shooter.pce@1", "g/out/main2.pce@1"} << "g/main.c" << "g/main.pce";
+    QTest::newRow("outside any project: its own CD image")
+        << QStringList{"g/main.c", "g/main.iso@1", "g/main.cue@9=FILE main.iso BINARY", "g/other.sgx@0"}
+        << "g/main.c" << "g/main.cue";
+    QTest::newRow("hidden folders are passed over")
+        << QStringList{"p/Makefile", "p/main.c", "p/.git/x.pce@0", "p/.cache/y/z.pce@0", "p/build/game.pce@9"}
+        << "p/main.c" << "p/build/game.pce";
+    QTest::newRow("a project in the home folder is searched only so deep")
+        << QStringList{"p/Makefile", "p/main.c", "p/1/2/3/4/5/6/7/8/9/deep.pce@0", "p/1/2/shallow.pce@9"}
+        << "p/main.c" << "p/1/2/shallow.pce";
 }
 
 void TestProjectFiles::imageToRun()

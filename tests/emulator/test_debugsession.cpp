@@ -114,7 +114,8 @@ void TestDebugSession::start(const QList<int> &lines)
 {
     if (!lines.isEmpty())
         m_breakpoints.insert(source(), lines);
-    QVERIFY(m_session->start(fakeEmulator(), m_dir->filePath("tutorial1.pce")));
+    QVERIFY(m_session->start(fakeEmulator(), m_dir->filePath("tutorial1.pce"),
+                             SymbolFiles::read(m_dir->filePath("tutorial1.sym"))));
     QCOMPARE(m_session->state(), DebugSession::State::Starting);
 }
 
@@ -302,7 +303,7 @@ void TestDebugSession::breakpointsChangedDuringTheSession()
     QTRY_VERIFY(toolsCalled().contains("remove_breakpoint rom 2B5D"));
     QTRY_VERIFY(toolsCalled().contains("set_breakpoint rom 2B6D execute"));
     // A rebuild loads the image again, and loading clears the emulator's breakpoints.
-    m_session->reload();
+    m_session->reload(SymbolFiles::read(m_dir->filePath("tutorial1.sym")));
     QTRY_COMPARE(toolsCalled().count("set_breakpoint rom 2B6D execute"), 2);
     QCOMPARE(toolsCalled().count("load_media"), 2);
 }
@@ -398,7 +399,8 @@ void TestDebugSession::unusableSymbolFiles()
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(symbols) == symbols.size());
     }
-    QVERIFY(!m_session->start(fakeEmulator(), m_dir->filePath("tutorial1.pce")));
+    QVERIFY(!m_session->start(fakeEmulator(), m_dir->filePath("tutorial1.pce"),
+                              SymbolFiles::read(m_dir->filePath("tutorial1.sym"))));
     QCOMPARE(m_session->state(), DebugSession::State::Idle);
     QCOMPARE(m_messages->size(), 1);
     QVERIFY2(m_messages->at(0).at(0).toString().contains(said), qPrintable(m_messages->at(0).at(0).toString()));

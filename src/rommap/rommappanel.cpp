@@ -3,7 +3,7 @@
 #include "core/compilereport.h"
 #include "core/exception.h"
 #include "core/linkermap.h"
-#include "core/symbolfile.h"
+#include "core/symbolfiles.h"
 #include "platform/application.h"
 #include "rommap/rommapview.h"
 
@@ -88,8 +88,9 @@ const RomMapPanel::Image *RomMapPanel::currentImage() const
     return index >= 0 && size_t(index) < m_images.size() ? &m_images[size_t(index)] : nullptr;
 }
 
-void RomMapPanel::loadSymbols(Image &image, const CompileReport &report) const
+void RomMapPanel::loadSymbols(size_t index, const CompileReport &report)
 {
+    Image &image = m_images[index];
     const QString folder = image.map.folder.isEmpty() ? report.workingFolder : image.map.folder;
     QString source = imageNamedBy(image.map.header).source;
     if (source.isEmpty())
@@ -101,18 +102,26 @@ void RomMapPanel::loadSymbols(Image &image, const CompileReport &report) const
         image.notes << noSymbolsNote;
         return;
     }
-    auto symbols = std::make_shared<SymbolFile>(SymbolFile::read(symbolFile.absoluteFilePath()));
-    if (!symbols->isValid()) {
-        image.notes << symbols->error();
-        return;
-    }
-    const QStringList missing = symbols->missingSourceFiles();
-    if (!missing.isEmpty()) {
-        image.notes << QStringLiteral("The symbol file names %1 source files that do not exist, such as %2.")
-                           .arg(missing.size())
-                           .arg(missing.first());
-    }
-    image.symbols = std::move(symbols);
+    // A large one is parsed on another thread: the map shows at once, its links once it is read.
+    const int shown = m_shownCompiles;
+    SymbolFiles::readThen(symbolFile.absoluteFilePath(), this, [this, index, shown](const SymbolFiles::Parsed &symbols) {
+        if (shown != m_shownCompiles) // a later run's map replaced this one meanwhile
+            return;
+        Image &image = m_images[index];
+        if (!symbols->isValid()) {
+            image.notes << symbols->error();
+        } else {
+            const QStringList missing = symbols->missingSourceFiles();
+            if (!missing.isEmpty()) {
+                image.notes << QStringLiteral("The symbol file names %1 source files that do not exist, such as %2.")
+                                   .arg(missing.size())
+                                   .arg(missing.first());
+            }
+            image.symbols = symbols;
+        }
+        if (m_selector->currentIndex() == int(index))
+            showImage(int(index));
+    });
 }
 
 void RomMapPanel::openSourceAt(int bank, quint32 address) const
@@ -192,13 +201,16 @@ void RomMapPanel::showCompile(const CompileReport &report)
     }
     const QString built = report.file.isEmpty() ? report.workingFolder : report.file;
     const QString chosen = m_selector->currentText();
+    ++m_shownCompiles;
     m_images.clear();
     for (const RomMap &map : maps) {
         const QString key = RomMapHistory::key(built, map);
         m_images.push_back({map, romMapRows(map, m_history.previous(key)), nullptr, {}});
-        if (report.maps.size() > 0)
-            loadSymbols(m_images.back(), report);
         m_history.remember(key, map);
+    }
+    if (!report.maps.empty()) {
+        for (size_t i = 0; i < m_images.size(); ++i)
+            loadSymbols(i, report);
     }
     m_view->setDimmed(false);
     {

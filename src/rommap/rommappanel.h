@@ -50,7 +50,8 @@ private:
     void showImage(int index);
     const Image *currentImage() const;
     // The symbol file the run wrote beside the map's image, and what there is to say of it.
-    void loadSymbols(Image &image, const CompileReport &report) const;
+    // The image's place in m_images; the symbol file may come later.
+    void loadSymbols(size_t index, const CompileReport &report);
     void openSourceAt(int bank, quint32 address) const;
     QString symbolNear(int bank, quint32 address) const;
     // The map of the cc65 linker's map file the run wrote beside the image, if it did.
@@ -64,5 +65,6 @@ private:
     std::vector<Image> m_images;
     QStringList m_runNotes; // what the latest run leaves to say, above each image's own problems
     bool m_shownBefore = false;
+    int m_shownCompiles = 0; // the runs shown: a symbol file read for an older one is dropped
     OpenSourceLine m_openSourceLine;
 };

@@ -51,6 +51,8 @@ private slots:
     void pauseShowsTheLineOfThePc();
     void stepsContinueAndStop();
     void runToALine();
+    void runToAnotherLineWhileRunning();
+    void oneCommandAtATime();
     void breakpointsChangedDuringTheSession();
     void cdProgramBreakpointsByLogicalAddress();
     void faults_data();
@@ -291,6 +293,45 @@ void TestDebugSession::runToALine()
     m_session->runToLine(source(), 30);
     QCOMPARE(m_session->state(), DebugSession::State::Paused);
     QCOMPARE(messagesSaying(QStringLiteral("Line 30 of %1 is past any code").arg(source())), 1);
+}
+
+// The first place is no longer wanted: the game must not stop there later.
+void TestDebugSession::runToAnotherLineWhileRunning()
+{
+    qputenv("FAKE_GEARGRAFX_POLLS", "1000000"); // keeps running
+    start({});
+    QTRY_COMPARE(m_session->state(), DebugSession::State::Running);
+    m_session->runToLine(source(), 9);
+    m_session->runToLine(source(), 7);
+    QTRY_VERIFY(toolsCalled().contains("set_breakpoint rom 2B65 execute"));
+    const QStringList calls = toolsCalled();
+    const qsizetype first = calls.indexOf("set_breakpoint rom 2B6D execute");
+    QVERIFY(first >= 0);
+    QVERIFY2(calls.indexOf("remove_breakpoint rom 2B6D") > first, qPrintable(calls.join(", ")));
+
+    // Where the user has a breakpoint of their own, it stays when the run moves on.
+    m_breakpoints.insert(source(), {9});
+    m_session->updateBreakpoints();
+    m_session->runToLine(source(), 9);
+    m_session->runToLine(source(), 7);
+    QTRY_COMPARE(toolsCalled().count("set_breakpoint rom 2B65 execute"), 2);
+    QCOMPARE(toolsCalled().count("remove_breakpoint rom 2B6D"), 1);
+}
+
+// A step asked for before the emulator answered the continue would run the game on past where
+// the user wanted it.
+void TestDebugSession::oneCommandAtATime()
+{
+    start({6});
+    QTRY_COMPARE(m_paused->size(), 1);
+    m_session->resume();
+    m_session->stepInto();
+    m_session->stepOver();
+    QTRY_COMPARE(m_paused->size(), 2);
+    const QStringList calls = toolsCalled();
+    QCOMPARE(calls.count("debug_continue"), 2); // the start's, and the resume's
+    QVERIFY2(!calls.contains("debug_step_into") && !calls.contains("set_breakpoint rom 2B65 execute"),
+             qPrintable(calls.join(", ")));
 }
 
 void TestDebugSession::breakpointsChangedDuringTheSession()

@@ -453,6 +453,13 @@ void TestToolSession::diagnosticsAreMarkedInTheirEditors()
     m_main->trigger("CompileC1");
     QCOMPARE(marks(text), QStringList{QStringLiteral("1:%1:Warning: new").arg(warning)});
     QCOMPARE(marks(header->RichEdit1), QStringList());
+
+    // A message said twice (a header included twice, a step make ran again) marks its line once,
+    // also when the second names the file through a link.
+    QVERIFY(QFile::link(m_dir->filePath("main.c"), m_dir->filePath("alias.c")));
+    m_tool->setOutput("main.c(1): Warning: twice\nalias.c:1:1: warning: twice\nmain.c(1): Warning: twice");
+    m_main->trigger("CompileC1");
+    QCOMPARE(marks(text), QStringList{QStringLiteral("1:%1:Warning: twice").arg(warning)});
 }
 
 void TestToolSession::errorLinksOpenTheFileAtTheLine()

@@ -36,6 +36,8 @@ private slots:
     void anEmulatorThatGoesAway();
     void unsavedTextIsSavedAndCompiledFirst();
     void aCdImageIsAsNewAsItsTrack();
+    void aRebuildIsLoadedOnceItsBuildHasEnded();
+    void aTrackRebuiltElsewhereIsLoaded();
     void aBreakpointWithoutCodeIsDrawnWhereItStops();
     void cannotStart_data();
     void cannotStart();
@@ -44,6 +46,8 @@ private:
     // tutorial1.c, its symbol file and image in a folder, the image and symbols newer.
     void writeProject(bool withSymbols);
     TFormEdit *openSource();
+    // The times the fake emulator was told to load an image.
+    int loads() const;
     QStringList outputLines() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -72,6 +76,7 @@ void TestDebugControls::cleanup()
     qputenv("PATH", m_path);
     qunsetenv("FAKE_GEARGRAFX_FAULT");
     qunsetenv("FAKE_GEARGRAFX_ON");
+    qunsetenv("FAKE_GEARGRAFX_LOG");
     m_dir.reset();
 }
 
@@ -96,6 +101,12 @@ void TestDebugControls::writeProject(bool withSymbols)
 TFormEdit *TestDebugControls::openSource()
 {
     return m_main->window()->openFile(m_dir->filePath("tutorial1.c"));
+}
+
+int TestDebugControls::loads() const
+{
+    QFile log(m_dir->filePath("received.log"));
+    return log.open(QIODevice::ReadOnly) ? int(log.readAll().count("load_media")) : 0;
 }
 
 QStringList TestDebugControls::outputLines() const
@@ -252,6 +263,43 @@ void TestDebugControls::aCdImageIsAsNewAsItsTrack()
     m_main->trigger("Debug1");
     QTRY_VERIFY(m_main->window()->debugControls()->session()->isActive());
     QVERIFY2(messages.isEmpty(), qPrintable(messages.value(0).value(0).toString()));
+}
+
+void TestDebugControls::aRebuildIsLoadedOnceItsBuildHasEnded()
+{
+    writeProject(true);
+    qputenv("FAKE_GEARGRAFX_LOG", QFile::encodeName(m_dir->filePath("received.log")));
+    openSource();
+    m_main->trigger("Debug1");
+    QTRY_COMPARE(loads(), 1);
+    m_main->window()->commands().CcPath = QStringLiteral("sh %1 %2 %3 %4")
+                                              .arg(fixture("rebuild.sh"), m_dir->filePath("tutorial1.pce"),
+                                                   m_dir->filePath("tutorial1.sym"), m_dir->filePath("received.log"));
+    QSignalSpy messages(m_main->window()->findChild<ToolSession *>(), &ToolSession::statusMessage);
+    m_main->trigger("CompileC1");
+    QCOMPARE(messages.last().at(0).toString(), "Compiled " + m_dir->filePath("tutorial1.c"));
+    QTRY_COMPARE(loads(), 2);
+    QVERIFY(m_main->window()->debugControls()->session()->isActive());
+}
+
+// A CD's cue sheet is written once by hand; make rewrites the track and the symbol file.
+void TestDebugControls::aTrackRebuiltElsewhereIsLoaded()
+{
+    writeProject(true);
+    QVERIFY(QFile::rename(m_dir->filePath("tutorial1.pce"), m_dir->filePath("tutorial1.iso")));
+    QFile sheet(m_dir->filePath("tutorial1.cue"));
+    QVERIFY(sheet.open(QIODevice::WriteOnly) && sheet.write("FILE \"tutorial1.iso\" BINARY\n") > 0);
+    sheet.close();
+    qputenv("FAKE_GEARGRAFX_LOG", QFile::encodeName(m_dir->filePath("received.log")));
+    openSource();
+    m_main->trigger("Debug1");
+    QTRY_COMPARE(loads(), 1);
+    for (const char *name : {"tutorial1.iso", "tutorial1.sym"}) {
+        QFile file(m_dir->filePath(name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(120), QFileDevice::FileModificationTime));
+    }
+    QTRY_COMPARE(loads(), 2);
 }
 
 void TestDebugControls::aBreakpointWithoutCodeIsDrawnWhereItStops()

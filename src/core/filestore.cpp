@@ -1,6 +1,7 @@
 #include "core/filestore.h"
 
 #include "core/exception.h"
+#include "core/filedescriptor.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,29 +30,21 @@ public:
     RegularFile(const QString &fileName, int accessMode)
         : m_descriptor(::open(QFile::encodeName(fileName).constData(), accessMode | O_NONBLOCK | O_CLOEXEC))
     {
-        if (m_descriptor < 0) {
+        if (!m_descriptor.isOpen()) {
             m_error = errno;
-        } else if (::fstat(m_descriptor, &m_status) != 0 || !S_ISREG(m_status.st_mode)) {
-            ::close(m_descriptor);
-            m_descriptor = -1;
+        } else if (::fstat(m_descriptor.get(), &m_status) != 0 || !S_ISREG(m_status.st_mode)) {
+            m_descriptor.close();
             m_error = EINVAL;
         }
     }
-    ~RegularFile()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    RegularFile(const RegularFile &) = delete;
-    RegularFile &operator=(const RegularFile &) = delete;
 
-    bool isOpen() const { return m_descriptor >= 0; }
+    bool isOpen() const { return m_descriptor.isOpen(); }
     int error() const { return m_error; } // errno of the failed open, EINVAL when not regular
-    int descriptor() const { return m_descriptor; }
+    int descriptor() const { return m_descriptor.get(); }
     qint64 size() const { return m_status.st_size; }
 
 private:
-    int m_descriptor;
+    FileDescriptor m_descriptor;
     int m_error = 0;
     struct stat m_status = {};
 };

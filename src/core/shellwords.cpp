@@ -13,11 +13,6 @@ QString quoteForInterpreter(const QString &fileName)
     return u'\'' + quoted + u'\'';
 }
 
-QString quoteForCmdExe(const QString &fileName)
-{
-    return u'"' + fileName + u'"';
-}
-
 QString singleLineCommand(const QString &toolCommand)
 {
     QString line = toolCommand;

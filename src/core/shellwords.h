@@ -10,11 +10,6 @@
 // and the interpreter runs nothing written in it.
 QString quoteForInterpreter(const QString &fileName);
 
-// The same for cmd.exe, kept for a port: inside double quotes blanks and & | < > ^ ( ) lose
-// their meaning. cmd.exe still expands %NAME% there, and a '"' or a line break would end the
-// quoting; Windows file names cannot hold either.
-QString quoteForCmdExe(const QString &fileName);
-
 // A tool command on one line: each line break (CR or LF) becomes a blank. A command pasted from
 // a terminal ends with one; the interpreter would run what follows a break as a command of its
 // own, without the file name, and the settings file would read it as a setting of its own.

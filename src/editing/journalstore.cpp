@@ -1,5 +1,6 @@
 #include "editing/journalstore.h"
 
+#include "core/filedescriptor.h"
 #include "core/filestore.h"
 
 #include <QDir>
@@ -25,24 +26,15 @@ public:
         : m_descriptor(::open(QFile::encodeName(lockPath).constData(),
                               O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600))
     {
-        if (m_descriptor >= 0 && ::flock(m_descriptor, LOCK_EX | LOCK_NB) != 0) {
-            ::close(m_descriptor);
-            m_descriptor = -1;
-        }
+        if (m_descriptor.isOpen() && ::flock(m_descriptor.get(), LOCK_EX | LOCK_NB) != 0)
+            m_descriptor.close();
     }
-    ~SessionClaim()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    SessionClaim(const SessionClaim &) = delete;
-    SessionClaim &operator=(const SessionClaim &) = delete;
 
     // False while a live session holds it (or it cannot be opened: then nothing is taken).
-    bool held() const { return m_descriptor >= 0; }
+    bool held() const { return m_descriptor.isOpen(); }
 
 private:
-    int m_descriptor;
+    FileDescriptor m_descriptor;
 };
 
 namespace {
@@ -85,29 +77,30 @@ private:
             m_name = QUuid::createUuid().toString(QUuid::Id128);
             m_lockPath = QDir(folder).filePath(m_name + QStringLiteral(".lock"));
             const QByteArray path = QFile::encodeName(m_lockPath);
-            m_descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (m_descriptor < 0 && errno == EEXIST)
+            const int opened = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            const int openError = errno;
+            m_descriptor = FileDescriptor(opened);
+            if (!m_descriptor.isOpen() && openError == EEXIST)
                 continue;
-            if (m_descriptor < 0)
+            if (!m_descriptor.isOpen())
                 return; // an unwritable folder takes no journal either
-            if (::flock(m_descriptor, LOCK_EX | LOCK_NB) == 0)
+            if (::flock(m_descriptor.get(), LOCK_EX | LOCK_NB) == 0)
                 return;
             release();
         }
     }
     void release()
     {
-        if (m_descriptor < 0)
+        if (!m_descriptor.isOpen())
             return;
         QFile::remove(m_lockPath);
-        ::close(m_descriptor);
-        m_descriptor = -1;
+        m_descriptor.close();
     }
 
     QString m_folder;
     QString m_name;
     QString m_lockPath;
-    int m_descriptor = -1;
+    FileDescriptor m_descriptor;
 };
 
 OwnSession &ownSession()

@@ -62,7 +62,6 @@ public:
 
     // Seams for tests.
     void setAnswerTimeout(int milliseconds);
-    void setPollInterval(int milliseconds) { m_poll.setInterval(milliseconds); }
 
 signals:
     void stateChanged(DebugSession::State state);

@@ -19,12 +19,7 @@ constexpr int pipeSize = 1024 * 1024;
 
 OutputPipe::OutputPipe(QObject *parent) : QObject(parent) {}
 
-OutputPipe::~OutputPipe()
-{
-    closeWriteEnd();
-    if (m_readEnd >= 0)
-        ::close(m_readEnd);
-}
+OutputPipe::~OutputPipe() = default;
 
 bool OutputPipe::open(QString *error)
 {
@@ -33,13 +28,14 @@ bool OutputPipe::open(QString *error)
         *error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    m_readEnd = ends[0];
-    m_writeEnd = ends[1];
+    m_readEnd = FileDescriptor(ends[0]);
+    m_writeEnd = FileDescriptor(ends[1]);
+    const int readEnd = m_readEnd.get();
 #ifdef F_SETPIPE_SZ
-    ::fcntl(m_readEnd, F_SETPIPE_SZ, pipeSize); // a smaller pipe only wakes the reader more often
+    ::fcntl(readEnd, F_SETPIPE_SZ, pipeSize); // a smaller pipe only wakes the reader more often
 #endif
-    ::fcntl(m_readEnd, F_SETFL, ::fcntl(m_readEnd, F_GETFL) | O_NONBLOCK);
-    m_notifier = new QSocketNotifier(qintptr(m_readEnd), QSocketNotifier::Read, this);
+    ::fcntl(readEnd, F_SETFL, ::fcntl(readEnd, F_GETFL) | O_NONBLOCK);
+    m_notifier = new QSocketNotifier(qintptr(readEnd), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] {
         if (!read(readPerTurn))
             m_notifier->setEnabled(false);
@@ -49,25 +45,22 @@ bool OutputPipe::open(QString *error)
 
 void OutputPipe::closeWriteEnd()
 {
-    if (m_writeEnd >= 0)
-        ::close(m_writeEnd);
-    m_writeEnd = -1;
+    m_writeEnd.close();
 }
 
 void OutputPipe::readRestAndClose()
 {
-    if (m_readEnd < 0)
+    if (!m_readEnd.isOpen())
         return;
     // All the tool wrote fits in the pipe; more is from children writing on.
     int held = pipeSize;
 #ifdef F_GETPIPE_SZ
-    held = std::max(::fcntl(m_readEnd, F_GETPIPE_SZ), 0);
+    held = std::max(::fcntl(m_readEnd.get(), F_GETPIPE_SZ), 0);
 #endif
     read(held);
     delete m_notifier;
     m_notifier = nullptr;
-    ::close(m_readEnd);
-    m_readEnd = -1;
+    m_readEnd.close();
 }
 
 bool OutputPipe::read(qsizetype limit)
@@ -75,7 +68,7 @@ bool OutputPipe::read(qsizetype limit)
     for (qsizetype taken = 0; taken < limit;) {
         // The same memory each time, unless a receiver kept the previous chunk.
         m_buffer.resize(std::min(readSize, limit - taken));
-        const ssize_t got = ::read(m_readEnd, m_buffer.data(), size_t(m_buffer.size()));
+        const ssize_t got = ::read(m_readEnd.get(), m_buffer.data(), size_t(m_buffer.size()));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

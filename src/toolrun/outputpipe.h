@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/filedescriptor.h"
+
 #include <QByteArray>
 #include <QObject>
 
@@ -19,7 +21,7 @@ public:
     // Makes the pipe; false, with the reason, when the system has none to give.
     bool open(QString *error);
     // The tool's end, to be made its stdout and stderr between fork and exec.
-    int writeEnd() const { return m_writeEnd; }
+    int writeEnd() const { return m_writeEnd.get(); }
     // Once the tool has started: only the tool and what it starts hold the write end now.
     void closeWriteEnd();
     // After the tool has ended: reads what it left in the pipe, but not what children it left
@@ -34,8 +36,8 @@ private:
     // Reads up to `limit` bytes or until the pipe is empty; false once the write end is closed.
     bool read(qsizetype limit);
 
-    int m_readEnd = -1;
-    int m_writeEnd = -1;
+    FileDescriptor m_readEnd;
+    FileDescriptor m_writeEnd;
     QSocketNotifier *m_notifier = nullptr;
     QByteArray m_buffer; // what the latest read got
 };

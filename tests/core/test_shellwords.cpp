@@ -55,23 +55,20 @@ void TestShellWords::shellQuoting_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("quoted");
-    QTest::addColumn<QString>("quotedForCmdExe");
 
-    QTest::newRow("plain") << "game.c" << "'game.c'" << "\"game.c\"";
-    QTest::newRow("blank") << "my game.c" << "'my game.c'" << "\"my game.c\"";
-    QTest::newRow("empty") << "" << "''" << "\"\"";
-    QTest::newRow("single quote") << "it's.c" << "'it'\\''s.c'" << "\"it's.c\"";
-    QTest::newRow("only quotes") << "''" << "''\\'''\\'''" << "\"''\"";
-    QTest::newRow("cmd.exe operators") << "a&b|c^(d).c" << "'a&b|c^(d).c'" << "\"a&b|c^(d).c\"";
+    QTest::newRow("plain") << "game.c" << "'game.c'";
+    QTest::newRow("blank") << "my game.c" << "'my game.c'";
+    QTest::newRow("empty") << "" << "''";
+    QTest::newRow("single quote") << "it's.c" << "'it'\\''s.c'";
+    QTest::newRow("only quotes") << "''" << "''\\'''\\'''";
+    QTest::newRow("the shell's operators") << "a&b|c^(d).c" << "'a&b|c^(d).c'";
 }
 
 void TestShellWords::shellQuoting()
 {
     QFETCH(QString, fileName);
     QFETCH(QString, quoted);
-    QFETCH(QString, quotedForCmdExe);
     QCOMPARE(quoteForInterpreter(fileName), quoted);
-    QCOMPARE(quoteForCmdExe(fileName), quotedForCmdExe);
 }
 
 void TestShellWords::commandLineKeepsToolCommandAsTyped()

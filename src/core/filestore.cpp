@@ -2,6 +2,7 @@
 
 #include "core/exception.h"
 #include "core/filedescriptor.h"
+#include "core/testseam.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -49,32 +50,24 @@ private:
     struct stat m_status = {};
 };
 
-WriteFaultHook &faultHook()
-{
-    static WriteFaultHook current;
-    return current;
-}
+using WriteFaultSeam = TestSeam<struct WriteFaultTag, bool(WriteStep, int)>;
+using ReadFaultSeam = TestSeam<struct ReadFaultTag, bool(const QString &)>;
 
 bool injectedFault(WriteStep step, int writeIndex = 0)
 {
-    return faultHook() && faultHook()(step, writeIndex);
-}
-
-ReadFaultHook &readFaultHook()
-{
-    static ReadFaultHook current;
-    return current;
+    const WriteFaultHook &hook = WriteFaultSeam::hook();
+    return hook && hook(step, writeIndex);
 }
 } // namespace
 
 void setWriteFaultHook(WriteFaultHook hook)
 {
-    faultHook() = std::move(hook);
+    WriteFaultSeam::set(std::move(hook));
 }
 
 void setReadFaultHook(ReadFaultHook hook)
 {
-    readFaultHook() = std::move(hook);
+    ReadFaultSeam::set(std::move(hook));
 }
 
 void checkReadable(const QString &fileName, qint64 limit)
@@ -90,7 +83,7 @@ QByteArray readWholeFile(const QString &fileName, qint64 limit)
 {
     checkReadable(fileName, limit);
     const RegularFile file(fileName, O_RDONLY);
-    if (!file.isOpen() || (readFaultHook() && readFaultHook()(fileName)))
+    if (!file.isOpen() || (ReadFaultSeam::hook() && ReadFaultSeam::hook()(fileName)))
         throw Exception::cannotOpen(fileName);
     if (file.size() > limit)
         throw Exception::tooLarge(fileName, file.size(), limit);

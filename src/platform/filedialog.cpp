@@ -1,13 +1,11 @@
 #include "platform/filedialog.h"
 
+#include "core/testseam.h"
+
 #include <QFileDialog>
 
 namespace {
-FileDialogHook &hook()
-{
-    static FileDialogHook current;
-    return current;
-}
+using FileDialogSeam = TestSeam<struct FileDialogTag, FileDialogAnswer(const FileDialog &)>;
 
 // "*.*" means every file here, names without a dot included.
 QString qtPatterns(QString patterns)
@@ -21,9 +19,9 @@ QString qtPatterns(QString patterns)
 }
 } // namespace
 
-void setFileDialogHook(FileDialogHook newHook)
+void setFileDialogHook(FileDialogHook hook)
 {
-    hook() = std::move(newHook);
+    FileDialogSeam::set(std::move(hook));
 }
 
 QStringList FileDialog::nameFilters() const
@@ -54,8 +52,8 @@ int FileDialog::filterIndexOf(const QString &chosenFilter) const
 bool FileDialog::Execute(QWidget *parent)
 {
     FileDialogAnswer answer;
-    if (hook()) {
-        answer = hook()(*this);
+    if (const FileDialogHook &hook = FileDialogSeam::hook()) {
+        answer = hook(*this);
     } else {
         QFileDialog dialog(parent);
         dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails

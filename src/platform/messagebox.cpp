@@ -1,5 +1,6 @@
 #include "platform/messagebox.h"
 
+#include "core/testseam.h"
 #include "platform/application.h"
 
 #include <QApplication>
@@ -7,40 +8,21 @@
 #include <QPushButton>
 
 namespace {
-MessageBoxHook &hook()
-{
-    static MessageBoxHook current;
-    return current;
-}
-
-SaveQuestionHook &questionHook()
-{
-    static SaveQuestionHook current;
-    return current;
-}
-
-ConfirmHook &confirmHook()
-{
-    static ConfirmHook current;
-    return current;
-}
-
-PutOffHook &putOffHook()
-{
-    static PutOffHook current;
-    return current;
-}
+using MessageBoxSeam = TestSeam<struct MessageBoxTag, void(const MessageBoxRequest &)>;
+using SaveQuestionSeam = TestSeam<struct SaveQuestionTag, SaveAnswer(const QString &)>;
+using ConfirmSeam = TestSeam<struct ConfirmTag, bool(const QString &)>;
+using PutOffSeam = TestSeam<struct PutOffTag, PutOffAnswer(const QString &)>;
 } // namespace
 
 void setConfirmHook(ConfirmHook hook)
 {
-    confirmHook() = std::move(hook);
+    ConfirmSeam::set(std::move(hook));
 }
 
 bool confirm(const QString &question, const QString &goOnButton, const QString &stopButton)
 {
-    if (confirmHook())
-        return confirmHook()(question);
+    if (const ConfirmHook &hook = ConfirmSeam::hook())
+        return hook(question);
     QMessageBox box(QMessageBox::Warning, applicationTitle(), question, QMessageBox::NoButton,
                     QApplication::activeWindow());
     QPushButton *goOn = box.addButton(goOnButton, QMessageBox::AcceptRole);
@@ -57,14 +39,14 @@ bool confirm(const QString &question, const QString &goOnButton, const QString &
 
 void setPutOffHook(PutOffHook hook)
 {
-    putOffHook() = std::move(hook);
+    PutOffSeam::set(std::move(hook));
 }
 
 PutOffAnswer askOrPutOff(const QString &question, const QString &goOnButton, const QString &discardButton,
                          const QString &laterButton)
 {
-    if (putOffHook())
-        return putOffHook()(question);
+    if (const PutOffHook &hook = PutOffSeam::hook())
+        return hook(question);
     QMessageBox box(QMessageBox::Warning, applicationTitle(), question, QMessageBox::NoButton,
                     QApplication::activeWindow());
     QPushButton *goOn = box.addButton(goOnButton, QMessageBox::AcceptRole);
@@ -78,15 +60,15 @@ PutOffAnswer askOrPutOff(const QString &question, const QString &goOnButton, con
     return box.clickedButton() == discard ? PutOffAnswer::Discard : PutOffAnswer::Later;
 }
 
-void setMessageBoxHook(MessageBoxHook newHook)
+void setMessageBoxHook(MessageBoxHook hook)
 {
-    hook() = std::move(newHook);
+    MessageBoxSeam::set(std::move(hook));
 }
 
 void showMessageBox(const QString &text, const QString &caption, MessageIcon icon)
 {
-    if (hook()) {
-        hook()({text, caption, icon});
+    if (const MessageBoxHook &hook = MessageBoxSeam::hook()) {
+        hook({text, caption, icon});
         return;
     }
     QMessageBox box(icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::Warning,
@@ -96,14 +78,14 @@ void showMessageBox(const QString &text, const QString &caption, MessageIcon ico
 
 void setSaveQuestionHook(SaveQuestionHook hook)
 {
-    questionHook() = std::move(hook);
+    SaveQuestionSeam::set(std::move(hook));
 }
 
 namespace {
 SaveAnswer askSave(const QString &subject, const QString &question)
 {
-    if (questionHook())
-        return questionHook()(subject);
+    if (const SaveQuestionHook &hook = SaveQuestionSeam::hook())
+        return hook(subject);
     QMessageBox box(QMessageBox::Warning, applicationTitle(), question,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                     QApplication::activeWindow());

@@ -1,7 +1,10 @@
 #include "core/linkermap.h"
 
+#include "core/exception.h"
 #include "core/filestore.h"
 
+#include <QFileInfo>
+#include <QHash>
 #include <QList>
 #include <algorithm>
 #include <map>
@@ -70,6 +73,9 @@ void readLoadAddresses(QByteArrayView mapFile, std::vector<LinkerSegment> &segme
     const qsizetype list = mapFile.indexOf("Exports list by name:");
     if (list < 0)
         return;
+    QMultiHash<QString, LinkerSegment *> byName;
+    for (LinkerSegment &segment : segments)
+        byName.insert(segment.name, &segment);
     forEachListLine(mapFile, list, [&](QByteArrayView, const QList<QByteArrayView> &words) {
         for (qsizetype i = 0; i + 1 < words.size(); i += 3) {
             const QByteArrayView name = words[i];
@@ -77,9 +83,9 @@ void readLoadAddresses(QByteArrayView mapFile, std::vector<LinkerSegment> &segme
             if (name.size() <= 8 || !name.startsWith("__") || !name.endsWith("_LOAD__") || !hexValue(words[i + 1], value))
                 continue;
             const QString segmentName = QString::fromUtf8(name.sliced(2, name.size() - 9));
-            for (LinkerSegment &segment : segments)
-                if (segment.name == segmentName && value != segment.start)
-                    segment.load = value;
+            for (auto it = byName.find(segmentName); it != byName.end() && it.key() == segmentName; ++it)
+                if (value != (*it)->start)
+                    (*it)->load = value;
         }
     });
 }
@@ -118,8 +124,9 @@ LinkerSegments parseLinkerSegments(QByteArrayView mapFile)
         LinkerSegment segment;
         if (words.size() < 4 || !hexValue(words[1], segment.start) || !hexValue(words[2], segment.end)
             || !hexValue(words[3], segment.size)) {
-            result.problems << QStringLiteral("Segment line not understood: \"%1\"")
-                                   .arg(QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 120))).trimmed());
+            addMapProblem(result.problems,
+                          QStringLiteral("Segment line not understood: \"%1\"")
+                              .arg(QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 120))).trimmed()));
             return;
         }
         segment.name = QString::fromUtf8(words[0]);
@@ -186,5 +193,12 @@ RomMap romMapOfLinkerSegments(const LinkerSegments &segments)
 RomMap readLinkerMap(const QString &fileName)
 {
     checkReadable(fileName);
-    return romMapOfLinkerSegments(parseLinkerSegments(readWholeFile(fileName)));
+    if (const qint64 size = QFileInfo(fileName).size(); size > maxLinkerMapBytes) {
+        constexpr qint64 mb = qint64(1) << 20;
+        throw Exception(QStringLiteral("%1 is too large for a linker map (%2 MB; the limit is %3 MB)")
+                            .arg(fileName)
+                            .arg((size + mb - 1) / mb)
+                            .arg(maxLinkerMapBytes / mb));
+    }
+    return romMapOfLinkerSegments(parseLinkerSegments(readWholeFile(fileName, maxLinkerMapBytes)));
 }

@@ -34,6 +34,10 @@ LinkerSegments parseLinkerSegments(QByteArrayView mapFile);
 // from ROM shows in both.
 RomMap romMapOfLinkerSegments(const LinkerSegments &segments);
 
+// The largest map file read: the map of a full 2.5 MB card with thousands of exports is some
+// hundred kilobytes.
+constexpr qint64 maxLinkerMapBytes = qint64(8) << 20;
+
 // Reads a map file through the file store: throws Exception for one that is not a regular file,
-// cannot be read or is too large.
+// cannot be read or is over maxLinkerMapBytes.
 RomMap readLinkerMap(const QString &fileName);

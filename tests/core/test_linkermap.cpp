@@ -56,6 +56,8 @@ private slots:
     void banks();
     void refusesWhatIsNotARegularFile_data();
     void refusesWhatIsNotARegularFile();
+    void refusesAFileOverTheLimit_data();
+    void refusesAFileOverTheLimit();
 };
 
 void TestLinkerMap::segments_data()
@@ -77,6 +79,16 @@ void TestLinkerMap::segments_data()
                        "Segment line not understood: \"DATA  002200\"",
                        "Segment line not understood: \"BIG 1000000000 1000000001 2 1\"",
                        "Segment line not understood: \"VECTORS               00FFF6  00FFFF\""};
+    QByteArray flood = listHead;
+    QStringList kept;
+    for (int line = 1; line <= maxMapProblems + 5; ++line) {
+        flood += "x" + QByteArray::number(line) + '\n';
+        if (line <= maxMapProblems)
+            kept << QStringLiteral("Segment line not understood: \"x%1\"").arg(line);
+    }
+    QTest::newRow("a flood of lines not understood") << flood + "CODE 00E000 00E0FF 000100 1\n"
+                                                     << QStringList{"CODE E000-E0FF 256"} + kept
+                                                            + QStringList{"More problems: the rest are left out."};
 }
 
 void TestLinkerMap::segments()
@@ -146,6 +158,37 @@ void TestLinkerMap::refusesWhatIsNotARegularFile()
         return;
     }
     QVERIFY_THROWS_EXCEPTION(Exception, readLinkerMap(path));
+}
+
+// A map of a real program is some hundred kilobytes; a larger file is refused unread, with a
+// message that names the limit.
+void TestLinkerMap::refusesAFileOverTheLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("at the limit") << maxLinkerMapBytes;
+    QTest::newRow("one byte over") << maxLinkerMapBytes + 1;
+}
+
+void TestLinkerMap::refusesAFileOverTheLimit()
+{
+    QFETCH(qint64, size);
+    QTemporaryDir folder;
+    QFile file(folder.filePath("game.map"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(mapFixture()) > 0);
+    QVERIFY(file.resize(size)); // the rest are NUL bytes, after the last line of the list
+    file.close();
+    if (size <= maxLinkerMapBytes) {
+        QCOMPARE(readLinkerMap(file.fileName()).bankCount(), 1);
+        return;
+    }
+    try {
+        readLinkerMap(file.fileName());
+        QFAIL("read a map file over the limit");
+    } catch (const Exception &error) {
+        QCOMPARE(error.message(), QStringLiteral("%1 is too large for a linker map (9 MB; the limit is 8 MB)")
+                                      .arg(file.fileName()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLinkerMap)

@@ -6,9 +6,6 @@
 #include <optional>
 
 namespace {
-// A table of a real ROM has at most a few hundred banks; output that claims more is not one.
-constexpr size_t maxAreas = 4096;
-constexpr int maxProblems = 20;
 constexpr qsizetype maxHeaderBytes = 1024;
 constexpr quint32 maxBankNumber = 0xFFFF;
 
@@ -155,6 +152,12 @@ void SegmentTableReader::readOutside(const OutputLines &lines, qint64 number, QB
     switch (line[0]) {
     case 'S':
         if (line.startsWith("Segment Usage:")) {
+            if (m_maps.size() >= size_t(maxMaps)) {
+                if (!m_mapsLeftOut)
+                    addProblem(QStringLiteral("More than %1 tables: the rest are left out.").arg(maxMaps));
+                m_mapsLeftOut = true;
+                return;
+            }
             RomMap map;
             // Only its number is kept as lines go by: most are never asked for.
             if (m_headerLine >= lines.firstLine())
@@ -163,6 +166,8 @@ void SegmentTableReader::readOutside(const OutputLines &lines, qint64 number, QB
                 map.folder = QString::fromStdString(m_folders.back());
             m_maps.push_back(std::move(map));
             m_inTable = true;
+            m_banks = 0;
+            m_sections = 0;
             return;
         }
         break;
@@ -254,6 +259,8 @@ bool SegmentTableReader::readRamArea(RomArea::Kind kind, QByteArrayView rest)
 
 bool SegmentTableReader::readBank(QByteArrayView rest)
 {
+    if (rest.size() > maxTableLineBytes)
+        return false;
     RomMap &map = m_maps.back();
     Cursor cursor(rest);
     RomArea bank;
@@ -277,10 +284,12 @@ bool SegmentTableReader::readBank(QByteArrayView rest)
     if (!readUsedFree(numbers, bank))
         return false;
     bank.name = QString::fromUtf8(tail.first(usedStart)).trimmed();
-    if (map.areas.size() >= maxAreas) {
-        addProblem(QStringLiteral("More than %1 banks: the rest are left out.").arg(maxAreas));
+    if (++m_banks > maxBanks) {
+        if (m_banks == maxBanks + 1)
+            addProblem(QStringLiteral("More than %1 banks: the rest are left out.").arg(maxBanks));
         return true;
     }
+    m_bankSections = 0;
     if (bank.number > 0xFF)
         addProblem(QStringLiteral("Bank $%1 is beyond bank $FF, the last a PC Engine maps.")
                        .arg(QString::number(bank.number, 16).toUpper()));
@@ -290,6 +299,8 @@ bool SegmentTableReader::readBank(QByteArrayView rest)
 
 bool SegmentTableReader::readSection(QByteArrayView line)
 {
+    if (line.size() > maxTableLineBytes)
+        return false;
     Cursor cursor(line);
     const QByteArrayView kind = cursor.word();
     const std::optional<qint64> start = cursor.address();
@@ -304,19 +315,32 @@ bool SegmentTableReader::readSection(QByteArrayView line)
     RomMap &map = m_maps.back();
     if (map.areas.empty() || map.areas.back().kind != RomArea::Kind::Bank)
         return false;
+    if (m_banks > maxBanks)
+        return true; // a section of a bank left out
+    RomArea &bank = map.areas.back();
+    if (++m_sections > maxSectionsPerTable) {
+        if (m_sections == maxSectionsPerTable + 1)
+            addProblem(QStringLiteral("More than %1 sections: the rest are left out.").arg(maxSectionsPerTable));
+        return true;
+    }
+    if (++m_bankSections > maxSectionsPerBank) {
+        if (m_bankSections == maxSectionsPerBank + 1)
+            addProblem(QStringLiteral("Bank $%1 has more than %2 sections: the rest are left out.")
+                           .arg(QString::number(bank.number, 16).toUpper())
+                           .arg(maxSectionsPerBank));
+        return true;
+    }
     RomSection section;
     section.toolName = QString::fromLatin1(kind);
     section.kind = sectionKindOf(section.toolName);
     section.start = quint32(*start);
     section.end = quint32(*end);
     section.bytes = *bytes;
-    map.areas.back().sections.push_back(std::move(section));
+    bank.sections.push_back(std::move(section));
     return true;
 }
 
 void SegmentTableReader::addProblem(const QString &problem)
 {
-    QStringList &problems = m_maps.back().problems;
-    if (problems.size() < maxProblems)
-        problems << problem;
+    addMapProblem(m_maps.back().problems, problem);
 }

@@ -1,6 +1,7 @@
 // The folder make was in for each line of its output, from the directory lines that -w prints.
 #include "core/makedirectories.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 class TestMakeDirectories : public QObject
@@ -10,6 +11,7 @@ class TestMakeDirectories : public QObject
 private slots:
     void folders_data();
     void folders();
+    void manyFoldersTakeLinearTime();
 };
 
 void TestMakeDirectories::folders_data()
@@ -58,6 +60,31 @@ void TestMakeDirectories::folders()
         seen << (directoryLine ? QStringLiteral("* ") : QString()) + tracker.folder();
     }
     QCOMPARE(seen, folders);
+}
+
+// Folders entered and left in the same order, as parallel makes may print them: each line costs
+// the same however many came before. Compared with a quarter of the lines, not against a clock
+// a busy machine would miss: linear work takes about 4 times as long, quadratic work 16.
+void TestMakeDirectories::manyFoldersTakeLinearTime()
+{
+    const auto readTimed = [](int count, qint64 &milliseconds) {
+        QList<QByteArray> lines;
+        for (const char *verb : {"Entering", "Leaving"})
+            for (int folder = 0; folder < count; ++folder)
+                lines << QByteArray("make[1]: ") + verb + " directory '/p/d" + QByteArray::number(folder) + "'";
+        MakeDirectoryTracker tracker(QStringLiteral("/start"));
+        QElapsedTimer timer;
+        timer.start();
+        for (const QByteArray &line : std::as_const(lines))
+            tracker.readLine(line);
+        milliseconds = timer.elapsed();
+        return tracker.folder();
+    };
+    const int count = 40000;
+    qint64 quarter = 0, whole = 0;
+    QCOMPARE(readTimed(count / 4, quarter), QStringLiteral("/start"));
+    QCOMPARE(readTimed(count, whole), QStringLiteral("/start"));
+    QVERIFY2(whole < 8 * quarter + 200, qPrintable(QStringLiteral("%1 ms against %2 ms").arg(whole).arg(quarter)));
 }
 
 QTEST_GUILESS_MAIN(TestMakeDirectories)

@@ -64,6 +64,8 @@ bool MakeDirectoryTracker::readLine(QByteArrayView line)
     // make names the folder in full; a relative name would be taken from where make was.
     const QString folder = QDir::cleanPath(QDir(this->folder()).absoluteFilePath(name));
     if (enters) {
+        if (m_entered.size() == maxDepth)
+            m_entered.removeFirst();
         m_entered << folder;
     } else {
         // Parallel makes may leave in another order than they entered: the folder left goes,

@@ -47,6 +47,19 @@ void TestMakeDirectories::folders_data()
                        "make: *** [Makefile:3: all] Error 1", "  make: Entering directory '/a'",
                        QString(70, u'x') + "make: Entering directory '/a'"}
         << QStringList{"/start", "/start", "/start", "/start", "/start", "/start", "/start", "/start", "/start"};
+
+    QStringList deep;
+    QStringList deepFolders;
+    const qsizetype depth = MakeDirectoryTracker::maxDepth;
+    for (qsizetype level = 0; level <= depth; ++level) {
+        deep << QStringLiteral("make[1]: Entering directory '/d%1'").arg(level);
+        deepFolders << QStringLiteral("* /d%1").arg(level);
+    }
+    for (qsizetype level = depth; level >= 0; --level) {
+        deep << QStringLiteral("make[1]: Leaving directory '/d%1'").arg(level);
+        deepFolders << (level > 1 ? QStringLiteral("* /d%1").arg(level - 1) : QStringLiteral("* /start"));
+    }
+    QTest::newRow("nested deeper than followed, the outermost folder is forgotten") << deep << deepFolders;
 }
 
 void TestMakeDirectories::folders()

@@ -108,6 +108,17 @@ void TestSegmentTable::maps_data()
                "make: Leaving directory '/p/a'\nmake: Entering directory '/p/b'\n" + tableStart + tableEnd
         << QStringList{"a in /p/a; Zero page -; BSS -; Bank $0 CORE_BANK 3/8189; total -1",
                        "b in /p/b; Zero page -; BSS -; total 16384"};
+    // make's directory lines are followed as the error lines follow them.
+    QTest::newRow("parallel makes leaving in another order")
+        << "make[1]: Entering directory '/p/a'\nmake[1]: Entering directory '/p/b'\n"
+           "make[1]: Leaving directory '/p/a'\n" + tableStart + tableEnd
+        << QStringList{"b in /p/b; Zero page -; BSS -; total 16384"};
+    QTest::newRow("a relative folder, inside make's folder")
+        << "make: Entering directory '/p'\nmake[1]: Entering directory 'sub'\n" + tableStart + tableEnd
+        << QStringList{"sub in /p/sub; Zero page -; BSS -; total 16384"};
+    QTest::newRow("another program's look-alike lines")
+        << "makeinfo: Entering directory '/p/doc'\n" + tableStart + tableEnd
+        << QStringList{"makeinfo: Entering directory '/p/doc'; Zero page -; BSS -; total 16384"};
     QTest::newRow("garbled lines inside")
         << tableStart + "BANK $zz                                  3 / 8189\nBANK $2    name   3 of 8189\n"
                "BANK $3 8192 / 0\n     CODE    $E000-$DFFF  [   3]\n     CODE    $E000-$E002\n   @@@@\n"

@@ -23,6 +23,8 @@ public:
     bool readLine(QByteArrayView line);
     // The folder that the latest line's relative names are taken from.
     const QString &folder() const { return m_entered.isEmpty() ? m_startFolder : m_entered.constLast(); }
+    // True while make is in a folder it said it entered: folder() is that one, not the start.
+    bool hasEnteredFolder() const { return !m_entered.isEmpty(); }
 
 private:
     QString m_startFolder;

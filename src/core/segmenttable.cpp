@@ -113,21 +113,9 @@ QString text(QByteArrayView bytes)
 {
     return QString::fromUtf8(bytes.first(std::min<qsizetype>(bytes.size(), 120))).trimmed();
 }
-
-// make[2]: Entering directory '/x/y'
-std::optional<QByteArrayView> makeFolder(QByteArrayView line, QByteArrayView what)
-{
-    const qsizetype colon = line.indexOf(": ");
-    if (colon < 0 || !line.sliced(colon + 2).startsWith(what))
-        return std::nullopt;
-    QByteArrayView folder = line.sliced(colon + 2 + what.size());
-    if (folder.startsWith('\'') || folder.startsWith('`'))
-        folder = folder.sliced(1);
-    if (folder.endsWith('\''))
-        folder.chop(1);
-    return folder;
-}
 } // namespace
+
+SegmentTableReader::SegmentTableReader(const QString &workingFolder) : m_folders(workingFolder) {}
 
 void SegmentTableReader::update(const OutputLines &lines)
 {
@@ -147,6 +135,11 @@ void SegmentTableReader::readLine(const OutputLines &lines, qint64 number)
 
 void SegmentTableReader::readOutside(const OutputLines &lines, qint64 number, QByteArrayView line)
 {
+    // make's directory lines name no image, and the lines before them were printed elsewhere.
+    if (m_folders.readLine(line)) {
+        m_headerLine = -1;
+        return;
+    }
     if (line.isEmpty() || isBlank(line[0]) || line.size() > maxHeaderBytes)
         return;
     switch (line[0]) {
@@ -162,23 +155,12 @@ void SegmentTableReader::readOutside(const OutputLines &lines, qint64 number, QB
             // Only its number is kept as lines go by: most are never asked for.
             if (m_headerLine >= lines.firstLine())
                 map.header = QString::fromUtf8(lines.bytes(m_headerLine)).trimmed();
-            if (!m_folders.empty())
-                map.folder = QString::fromStdString(m_folders.back());
+            if (m_folders.hasEnteredFolder())
+                map.folder = m_folders.folder();
             m_maps.push_back(std::move(map));
             m_inTable = true;
             m_banks = 0;
             m_sections = 0;
-            return;
-        }
-        break;
-    case 'm':
-        if (!line.startsWith("make"))
-            break;
-        if (const auto folder = makeFolder(line, "Entering directory ")) {
-            m_folders.emplace_back(folder->data(), size_t(folder->size()));
-        } else if (makeFolder(line, "Leaving directory ")) {
-            if (!m_folders.empty())
-                m_folders.pop_back();
             return;
         }
         break;

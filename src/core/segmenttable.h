@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/makedirectories.h"
 #include "core/rommap.h"
 
 #include <QByteArrayView>
-#include <string>
 #include <vector>
 
 class OutputLines;
@@ -25,6 +25,9 @@ public:
     static constexpr int maxSectionsPerTable = 8192;
     // A real bank or section line is some fifty bytes; a longer one is not understood.
     static constexpr qsizetype maxTableLineBytes = 256;
+
+    // make's relative folders are taken from the run's working folder.
+    explicit SegmentTableReader(const QString &workingFolder = QString());
 
     // Reads the lines completed since the last call, as far as they are still kept.
     void update(const OutputLines &lines);
@@ -50,6 +53,6 @@ private:
     qint64 m_sections = 0;
     qint64 m_bankSections = 0; // of its latest bank
     qint64 m_headerLine = -1;           // the latest line that may name an image; -1: none
-    std::vector<std::string> m_folders; // make's folders, innermost last
+    MakeDirectoryTracker m_folders;
     qint64 m_nextLine = 0;              // update(): the first line not read yet
 };

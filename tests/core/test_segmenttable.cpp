@@ -113,6 +113,9 @@ void TestSegmentTable::maps_data()
         << "make[1]: Entering directory '/p/a'\nmake[1]: Entering directory '/p/b'\n"
            "make[1]: Leaving directory '/p/a'\n" + tableStart + tableEnd
         << QStringList{"b in /p/b; Zero page -; BSS -; total 16384"};
+    QTest::newRow("a relative folder, from the run's folder")
+        << "make: Entering directory 'sub/../lib'\n" + tableStart + tableEnd
+        << QStringList{"lib in /run/lib; Zero page -; BSS -; total 16384"};
     QTest::newRow("a relative folder, inside make's folder")
         << "make: Entering directory '/p'\nmake[1]: Entering directory 'sub'\n" + tableStart + tableEnd
         << QStringList{"sub in /p/sub; Zero page -; BSS -; total 16384"};
@@ -158,7 +161,7 @@ void TestSegmentTable::maps()
 
     // Output arrives in pieces that split lines anywhere; the reader sees each line once, whole.
     OutputLines lines;
-    SegmentTableReader reader;
+    SegmentTableReader reader(QStringLiteral("/run"));
     for (qsizetype at = 0; at < output.size(); at += 7) {
         lines.append(QByteArrayView(output).sliced(at, std::min<qsizetype>(7, output.size() - at)));
         reader.update(lines);

@@ -95,11 +95,15 @@ bool inRam(quint32 address)
     return address < zeroPageEnd || (address >= ramStart && address < ramEnd);
 }
 
-// Places a range of the image in its banks; one that crosses into the next bank shows in both.
-void placeInBanks(RomSection section, quint32 romBase, std::map<int, RomArea> &banks)
+// Places a range of the image in its banks, as many as there is room for; one that crosses into
+// the next bank shows in both. False when some were left out.
+bool placeInBanks(RomSection section, quint32 romBase, std::map<int, RomArea> &banks, int &room)
 {
     const quint32 end = section.end;
     for (quint32 from = section.start; from <= end;) {
+        if (room == 0)
+            return false;
+        --room;
         const quint32 bankEnd = quint32(from - from % bankBytes + bankBytes - 1);
         section.start = from;
         section.end = std::min(end, bankEnd);
@@ -109,6 +113,7 @@ void placeInBanks(RomSection section, quint32 romBase, std::map<int, RomArea> &b
         bank.sections.push_back(section);
         from = bankEnd + 1;
     }
+    return true;
 }
 } // namespace
 
@@ -159,6 +164,8 @@ RomMap romMapOfLinkerSegments(const LinkerSegments &segments)
             romBase = std::min(romBase, quint32(*start - *start % bankBytes));
     }
     std::map<int, RomArea> banks;
+    int room = maxLinkerMapSections;
+    bool leftOut = false;
     for (const LinkerSegment &segment : segments.segments) {
         if (segment.size == 0)
             continue;
@@ -171,7 +178,11 @@ RomMap romMapOfLinkerSegments(const LinkerSegments &segments)
         if (const auto start = imageStart(segment); start && *start >= romBase) {
             section.start = *start;
             section.end = *start + segment.size - 1;
-            placeInBanks(section, romBase, banks);
+            if (!placeInBanks(section, romBase, banks, room) && !leftOut) {
+                addMapProblem(map.problems,
+                              QStringLiteral("More than %1 sections: the rest are left out.").arg(maxLinkerMapSections));
+                leftOut = true;
+            }
         }
     }
     for (RomArea *area : {&zeroPage, &ram}) {

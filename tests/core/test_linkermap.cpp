@@ -54,6 +54,8 @@ private slots:
     void segments();
     void banks_data();
     void banks();
+    void sectionsAreCapped_data();
+    void sectionsAreCapped();
     void refusesWhatIsNotARegularFile_data();
     void refusesWhatIsNotARegularFile();
     void refusesAFileOverTheLimit_data();
@@ -131,6 +133,33 @@ void TestLinkerMap::banks()
     QFETCH(QByteArray, mapFile);
     QFETCH(QStringList, map);
     QCOMPARE(describe(romMapOfLinkerSegments(parseLinkerSegments(mapFile))), map);
+}
+
+// A segment that claims the whole address space makes a section in each of its 2048 banks.
+void TestLinkerMap::sectionsAreCapped_data()
+{
+    QTest::addColumn<int>("wideSegments");
+    QTest::addColumn<QStringList>("problems");
+
+    const int toFill = maxLinkerMapSections / 2048;
+    QTest::newRow("as many as are kept") << toFill << QStringList();
+    QTest::newRow("more") << toFill + 3
+                          << QStringList{QStringLiteral("More than %1 sections: the rest are left out.")
+                                             .arg(maxLinkerMapSections)};
+}
+
+void TestLinkerMap::sectionsAreCapped()
+{
+    QFETCH(int, wideSegments);
+    QFETCH(QStringList, problems);
+    const RomMap map = romMapOfLinkerSegments(
+        parseLinkerSegments(listHead + QByteArray("WIDE 00E000 00E000 FFFFFF 1\n").repeated(wideSegments)));
+    qsizetype sections = 0;
+    for (const RomArea &area : map.areas)
+        sections += qsizetype(area.sections.size());
+    QCOMPARE(sections, qsizetype(maxLinkerMapSections));
+    QCOMPARE(map.bankCount(), qint64(2048));
+    QCOMPARE(map.problems, problems);
 }
 
 void TestLinkerMap::refusesWhatIsNotARegularFile_data()

@@ -159,6 +159,7 @@ void SegmentTableReader::readOutside(const OutputLines &lines, qint64 number, QB
                 map.folder = m_folders.folder();
             m_maps.push_back(std::move(map));
             m_inTable = true;
+            m_zeroPageRead = m_bssRead = false;
             m_banks = 0;
             m_sections = 0;
             return;
@@ -224,6 +225,9 @@ bool SegmentTableReader::readTableLine(QByteArrayView line)
 
 bool SegmentTableReader::readRamArea(RomArea::Kind kind, QByteArrayView rest)
 {
+    bool &read = kind == RomArea::Kind::ZeroPage ? m_zeroPageRead : m_bssRead;
+    if (read)
+        return false; // a table has one of each
     RomArea area;
     area.kind = kind;
     Cursor cursor(rest);
@@ -236,6 +240,7 @@ bool SegmentTableReader::readRamArea(RomArea::Kind kind, QByteArrayView rest)
             return false;
     }
     m_maps.back().areas.push_back(std::move(area));
+    read = true;
     return true;
 }
 

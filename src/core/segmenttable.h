@@ -49,6 +49,8 @@ private:
     bool m_inTable = false;
     bool m_mapsLeftOut = false;
     // What the table being read named so far, kept or not.
+    bool m_zeroPageRead = false;
+    bool m_bssRead = false;
     qint64 m_banks = 0;
     qint64 m_sections = 0;
     qint64 m_bankSections = 0; // of its latest bank

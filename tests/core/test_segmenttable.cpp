@@ -208,6 +208,12 @@ void TestSegmentTable::floods_data()
         << 2 + banksToFill << 0
         << QStringList{QStringLiteral("More than %1 sections: the rest are left out.").arg(Reader::maxSectionsPerTable)};
 
+    QTest::newRow("the zero page and BSS again")
+        << tableStart + "       ZP    -\n      BSS    $2200-$2201  [   2]         2 / 8190\n" + bank + tableEnd << 1 << 3
+        << 0
+        << QStringList{"ZP line not understood: \"ZP    -\"",
+                       "BSS line not understood: \"BSS    $2200-$2201  [   2]         2 / 8190\""};
+
     QStringList kept;
     for (int line = 1; line <= maxMapProblems; ++line)
         kept << QStringLiteral("Line not understood: \"x%1\"").arg(line);

@@ -20,3 +20,10 @@ bool isInsideFolder(const QString &folder, const QString &fileName)
     const QString path = QDir(folder).relativeFilePath(fileName);
     return path != QLatin1String("..") && !path.startsWith(QLatin1String("../")) && !QDir::isAbsolutePath(path);
 }
+
+QString resolvedPath(const QString &folder, const QString &name)
+{
+    if (name.startsWith(u'/'))
+        return QDir::cleanPath(name);
+    return QDir::cleanPath(QDir(folder).absolutePath() + u'/' + name);
+}

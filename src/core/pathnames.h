@@ -12,3 +12,8 @@ QString folderOf(const QString &fileName);
 
 // Whether a file lies in a folder or any folder below it, by their names.
 bool isInsideFolder(const QString &folder, const QString &fileName);
+
+// A file or folder name that a tool wrote, taken from the folder when it is relative, cleaned. A
+// name that starts with ':' is a file's: QDir would take it for one of Qt's resources and leave
+// it relative.
+QString resolvedPath(const QString &folder, const QString &name);

@@ -34,6 +34,8 @@ void TestMakeDirectories::folders_data()
         << QStringList{"make: Entering directory '/no/such/folder'"} << QStringList{"* /no/such/folder"};
     QTest::newRow("a relative name is taken from where make was")
         << QStringList{"make: Entering directory 'sub/../lib'"} << QStringList{"* /start/lib"};
+    QTest::newRow("a relative name that starts with a colon")
+        << QStringList{"make: Entering directory ':odd/../lib'"} << QStringList{"* /start/lib"};
     QTest::newRow("leaving a folder never entered changes nothing")
         << QStringList{"make: Entering directory '/a'", "make: Leaving directory '/b'"} << QStringList{"* /a", "* /a"};
     QTest::newRow("parallel makes leaving in another order")

@@ -3,6 +3,7 @@
 #include "core/textencoding.h"
 
 #include <QList>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cctype>
@@ -17,7 +18,9 @@ bool isBlank(char c)
 // 8-bit code page they used, and folders written with backslashes are folders.
 QString fileNameOf(const QByteArray &name)
 {
-    QString fileName = isValidUtf8(name) ? QString::fromUtf8(name) : QString::fromLatin1(name);
+    // A byte order mark that starts a name is part of it: QString::fromUtf8 would drop it.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QString fileName = isValidUtf8(name) ? QString(utf8(name)) : QString::fromLatin1(name);
     return fileName.replace(u'\\', u'/');
 }
 } // namespace

@@ -38,6 +38,9 @@ void TestCueSheet::files_data()
         << QStringList{"tracks/game.iso", "../audio/tone.wav"};
     QTest::newRow("a byte order mark before the first line")
         << QByteArray("\xef\xbb\xbf" "FILE \"game.iso\" BINARY\n") << QStringList{"game.iso"};
+    QTest::newRow("a byte order mark that starts a name is part of it")
+        << QByteArray("FILE \xef\xbb\xbf BINARY\nFILE \"\xef\xbb\xbfgame.iso\" BINARY\n")
+        << QStringList{QString(QChar(0xfeff)), QChar(0xfeff) + QStringLiteral("game.iso")};
 }
 
 void TestCueSheet::files()

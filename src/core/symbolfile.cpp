@@ -108,7 +108,7 @@ SymbolFile SymbolFile::read(const QString &fileName)
     }
     try {
         checkReadable(fileName);
-        file = parse(readWholeFile(fileName), info.absolutePath(), fileName);
+        file = parse(readWholeFile(fileName, maxBytes), info.absolutePath(), fileName);
     } catch (const Exception &e) {
         file.fail(Status::Unreadable, e.message());
     }

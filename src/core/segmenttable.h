@@ -48,7 +48,8 @@ private:
     std::vector<RomMap> m_maps;
     bool m_inTable = false;
     bool m_mapsLeftOut = false;
-    // What the table being read named so far, kept or not.
+    // Of the table being read: whether its RAM areas were read, and the banks and sections it
+    // named so far, kept or not.
     bool m_zeroPageRead = false;
     bool m_bssRead = false;
     qint64 m_banks = 0;

@@ -1,7 +1,10 @@
 #include "core/linkermap.h"
 
+#include "core/exception.h"
 #include "core/filestore.h"
 
+#include <QFileInfo>
+#include <QHash>
 #include <QList>
 #include <algorithm>
 #include <map>
@@ -70,6 +73,9 @@ void readLoadAddresses(QByteArrayView mapFile, std::vector<LinkerSegment> &segme
     const qsizetype list = mapFile.indexOf("Exports list by name:");
     if (list < 0)
         return;
+    QMultiHash<QString, LinkerSegment *> byName;
+    for (LinkerSegment &segment : segments)
+        byName.insert(segment.name, &segment);
     forEachListLine(mapFile, list, [&](QByteArrayView, const QList<QByteArrayView> &words) {
         for (qsizetype i = 0; i + 1 < words.size(); i += 3) {
             const QByteArrayView name = words[i];
@@ -77,9 +83,9 @@ void readLoadAddresses(QByteArrayView mapFile, std::vector<LinkerSegment> &segme
             if (name.size() <= 8 || !name.startsWith("__") || !name.endsWith("_LOAD__") || !hexValue(words[i + 1], value))
                 continue;
             const QString segmentName = QString::fromUtf8(name.sliced(2, name.size() - 9));
-            for (LinkerSegment &segment : segments)
-                if (segment.name == segmentName && value != segment.start)
-                    segment.load = value;
+            for (auto it = byName.find(segmentName); it != byName.end() && it.key() == segmentName; ++it)
+                if (value != (*it)->start)
+                    (*it)->load = value;
         }
     });
 }
@@ -89,11 +95,15 @@ bool inRam(quint32 address)
     return address < zeroPageEnd || (address >= ramStart && address < ramEnd);
 }
 
-// Places a range of the image in its banks; one that crosses into the next bank shows in both.
-void placeInBanks(RomSection section, quint32 romBase, std::map<int, RomArea> &banks)
+// Places a range of the image in its banks, as many as there is room for; one that crosses into
+// the next bank shows in both. False when some were left out.
+bool placeInBanks(RomSection section, quint32 romBase, std::map<int, RomArea> &banks, int &room)
 {
     const quint32 end = section.end;
     for (quint32 from = section.start; from <= end;) {
+        if (room == 0)
+            return false;
+        --room;
         const quint32 bankEnd = quint32(from - from % bankBytes + bankBytes - 1);
         section.start = from;
         section.end = std::min(end, bankEnd);
@@ -103,6 +113,7 @@ void placeInBanks(RomSection section, quint32 romBase, std::map<int, RomArea> &b
         bank.sections.push_back(section);
         from = bankEnd + 1;
     }
+    return true;
 }
 } // namespace
 
@@ -118,8 +129,9 @@ LinkerSegments parseLinkerSegments(QByteArrayView mapFile)
         LinkerSegment segment;
         if (words.size() < 4 || !hexValue(words[1], segment.start) || !hexValue(words[2], segment.end)
             || !hexValue(words[3], segment.size)) {
-            result.problems << QStringLiteral("Segment line not understood: \"%1\"")
-                                   .arg(QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 120))).trimmed());
+            addMapProblem(result.problems,
+                          QStringLiteral("Segment line not understood: \"%1\"")
+                              .arg(QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 120))).trimmed()));
             return;
         }
         segment.name = QString::fromUtf8(words[0]);
@@ -152,6 +164,8 @@ RomMap romMapOfLinkerSegments(const LinkerSegments &segments)
             romBase = std::min(romBase, quint32(*start - *start % bankBytes));
     }
     std::map<int, RomArea> banks;
+    int room = maxLinkerMapSections;
+    bool leftOut = false;
     for (const LinkerSegment &segment : segments.segments) {
         if (segment.size == 0)
             continue;
@@ -164,7 +178,11 @@ RomMap romMapOfLinkerSegments(const LinkerSegments &segments)
         if (const auto start = imageStart(segment); start && *start >= romBase) {
             section.start = *start;
             section.end = *start + segment.size - 1;
-            placeInBanks(section, romBase, banks);
+            if (!placeInBanks(section, romBase, banks, room) && !leftOut) {
+                addMapProblem(map.problems,
+                              QStringLiteral("More than %1 sections: the rest are left out.").arg(maxLinkerMapSections));
+                leftOut = true;
+            }
         }
     }
     for (RomArea *area : {&zeroPage, &ram}) {
@@ -186,5 +204,12 @@ RomMap romMapOfLinkerSegments(const LinkerSegments &segments)
 RomMap readLinkerMap(const QString &fileName)
 {
     checkReadable(fileName);
-    return romMapOfLinkerSegments(parseLinkerSegments(readWholeFile(fileName)));
+    if (const qint64 size = QFileInfo(fileName).size(); size > maxLinkerMapBytes) {
+        constexpr qint64 mb = qint64(1) << 20;
+        throw Exception(QStringLiteral("%1 is too large for a linker map (%2 MB; the limit is %3 MB)")
+                            .arg(fileName)
+                            .arg((size + mb - 1) / mb)
+                            .arg(maxLinkerMapBytes / mb));
+    }
+    return romMapOfLinkerSegments(parseLinkerSegments(readWholeFile(fileName, maxLinkerMapBytes)));
 }

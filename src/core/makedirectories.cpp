@@ -1,6 +1,7 @@
 #include "core/makedirectories.h"
 
-#include <QDir>
+#include "core/pathnames.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -62,8 +63,10 @@ bool MakeDirectoryTracker::readLine(QByteArrayView line)
     if (!unquote(text.sliced(enters ? entering.size() : leaving.size()), name))
         return false;
     // make names the folder in full; a relative name would be taken from where make was.
-    const QString folder = QDir::cleanPath(QDir(this->folder()).absoluteFilePath(name));
+    const QString folder = resolvedPath(this->folder(), name);
     if (enters) {
+        if (m_entered.size() == maxDepth)
+            m_entered.removeFirst();
         m_entered << folder;
     } else {
         // Parallel makes may leave in another order than they entered: the folder left goes,

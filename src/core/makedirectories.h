@@ -11,6 +11,11 @@
 class MakeDirectoryTracker
 {
 public:
+    // Folders entered and not left yet that are followed; past this, the oldest is forgotten.
+    // Real makes nest a few deep, and parallel ones add one a job; a deeper list is output
+    // that never leaves, and searching it at each Leaving line would grow without end.
+    static constexpr qsizetype maxDepth = 256;
+
     explicit MakeDirectoryTracker(const QString &startFolder = QString());
 
     // Reads one output line, without its line end; true when it was one of make's directory
@@ -18,6 +23,8 @@ public:
     bool readLine(QByteArrayView line);
     // The folder that the latest line's relative names are taken from.
     const QString &folder() const { return m_entered.isEmpty() ? m_startFolder : m_entered.constLast(); }
+    // True while make is in a folder it said it entered: folder() is that one, not the start.
+    bool hasEnteredFolder() const { return !m_entered.isEmpty(); }
 
 private:
     QString m_startFolder;

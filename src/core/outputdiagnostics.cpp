@@ -1,8 +1,8 @@
 #include "core/outputdiagnostics.h"
 
 #include "core/outputlines.h"
+#include "core/pathnames.h"
 
-#include <QDir>
 #include <algorithm>
 
 OutputDiagnostics::OutputDiagnostics(const QString &workingFolder) : m_folders(workingFolder) {}
@@ -17,7 +17,7 @@ void OutputDiagnostics::update(const OutputLines &lines)
         if (!diagnostic || changesFolder)
             continue;
         if (!diagnostic->file.isEmpty())
-            diagnostic->file = QDir::cleanPath(QDir(m_folders.folder()).absoluteFilePath(diagnostic->file));
+            diagnostic->file = resolvedPath(m_folders.folder(), diagnostic->file);
         // The earlier lines of a message spread over several may belong to no one else, and may
         // be gone already.
         const qint64 earliest = std::max(m_links.empty() ? 0 : m_links.back().lastLine + 1, lines.firstLine());

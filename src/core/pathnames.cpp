@@ -32,3 +32,10 @@ bool sameFile(const QString &a, const QString &b)
 {
     return a == b || fileKey(a) == fileKey(b);
 }
+
+QString resolvedPath(const QString &folder, const QString &name)
+{
+    if (name.startsWith(u'/'))
+        return QDir::cleanPath(name);
+    return QDir::cleanPath(QDir(folder).absolutePath() + u'/' + name);
+}

@@ -19,3 +19,8 @@ QString fileKey(const QString &fileName);
 
 // Whether two names lead to the same file: the same name, or the same fileKey.
 bool sameFile(const QString &a, const QString &b);
+
+// A file or folder name that a tool wrote, taken from the folder when it is relative, cleaned. A
+// name that starts with ':' is a file's: QDir would take it for one of Qt's resources and leave
+// it relative.
+QString resolvedPath(const QString &folder, const QString &name);

@@ -113,6 +113,14 @@ NamedImage imageNamedBy(const QString &commandLine)
     return named;
 }
 
+void addMapProblem(QStringList &problems, const QString &problem)
+{
+    if (problems.size() < maxMapProblems)
+        problems << problem;
+    else if (problems.size() == maxMapProblems)
+        problems << QStringLiteral("More problems: the rest are left out.");
+}
+
 QString romMapTitle(const RomMap &map)
 {
     const NamedImage named = imageNamedBy(map.header);

@@ -60,11 +60,16 @@ struct RomMap
     QString folder;  // make's folder at the table, if make said so
     std::vector<RomArea> areas; // zero page and BSS first, then the banks as printed
     qint64 totalBytes = -1;     // the ROM's total size; -1 when the table ended without it
-    QStringList problems;       // what could not be read, in plain words
+    QStringList problems;       // what could not be read, in plain words; see addMapProblem
 
     const RomArea *area(RomArea::Kind kind, int number = 0) const;
     qint64 bankCount() const;
 };
+
+// A map keeps this many problems, then one more that says the rest are left out: a flood of
+// lines that are not understood would otherwise make a note of hundreds of megabytes.
+constexpr int maxMapProblems = 20;
+void addMapProblem(QStringList &problems, const QString &problem);
 
 // The source file and the image a command line in the output names, e.g. "hucc -v --sgx shmup.c"
 // gives "shmup.c" and "shmup.sgx"; a CD option (-cd, -scd, -acd) makes an ".iso", an overlay

@@ -7,9 +7,6 @@
 #include <optional>
 
 namespace {
-// A table of a real ROM has at most a few hundred banks; output that claims more is not one.
-constexpr size_t maxAreas = 4096;
-constexpr int maxProblems = 20;
 constexpr qsizetype maxHeaderBytes = 1024;
 constexpr quint32 maxBankNumber = 0xFFFF;
 
@@ -117,21 +114,9 @@ QString text(QByteArrayView bytes)
 {
     return QString::fromUtf8(bytes.first(std::min<qsizetype>(bytes.size(), 120))).trimmed();
 }
-
-// make[2]: Entering directory '/x/y'
-std::optional<QByteArrayView> makeFolder(QByteArrayView line, QByteArrayView what)
-{
-    const qsizetype colon = line.indexOf(": ");
-    if (colon < 0 || !line.sliced(colon + 2).startsWith(what))
-        return std::nullopt;
-    QByteArrayView folder = line.sliced(colon + 2 + what.size());
-    if (folder.startsWith('\'') || folder.startsWith('`'))
-        folder = folder.sliced(1);
-    if (folder.endsWith('\''))
-        folder.chop(1);
-    return folder;
-}
 } // namespace
+
+SegmentTableReader::SegmentTableReader(const QString &workingFolder) : m_folders(workingFolder) {}
 
 void SegmentTableReader::update(const OutputLines &lines)
 {
@@ -151,30 +136,33 @@ void SegmentTableReader::readLine(const OutputLines &lines, qint64 number)
 
 void SegmentTableReader::readOutside(const OutputLines &lines, qint64 number, QByteArrayView line)
 {
+    // make's directory lines name no image, and the lines before them were printed elsewhere.
+    if (m_folders.readLine(line)) {
+        m_headerLine = -1;
+        return;
+    }
     if (line.isEmpty() || isBlank(line[0]) || line.size() > maxHeaderBytes)
         return;
     switch (line[0]) {
     case 'S':
         if (line.startsWith("Segment Usage:")) {
+            if (m_maps.size() >= size_t(maxMaps)) {
+                if (!m_mapsLeftOut)
+                    addProblem(QStringLiteral("More than %1 tables: the rest are left out.").arg(maxMaps));
+                m_mapsLeftOut = true;
+                return;
+            }
             RomMap map;
             // Only its number is kept as lines go by: most are never asked for.
             if (m_headerLine >= lines.firstLine())
                 map.header = QString::fromUtf8(lines.bytes(m_headerLine)).trimmed();
-            if (!m_folders.empty())
-                map.folder = QString::fromStdString(m_folders.back());
+            if (m_folders.hasEnteredFolder())
+                map.folder = m_folders.folder();
             m_maps.push_back(std::move(map));
             m_inTable = true;
-            return;
-        }
-        break;
-    case 'm':
-        if (!line.startsWith("make"))
-            break;
-        if (const auto folder = makeFolder(line, "Entering directory ")) {
-            m_folders.emplace_back(folder->data(), size_t(folder->size()));
-        } else if (makeFolder(line, "Leaving directory ")) {
-            if (!m_folders.empty())
-                m_folders.pop_back();
+            m_zeroPageRead = m_bssRead = false;
+            m_banks = 0;
+            m_sections = 0;
             return;
         }
         break;
@@ -238,6 +226,9 @@ bool SegmentTableReader::readTableLine(QByteArrayView line)
 
 bool SegmentTableReader::readRamArea(RomArea::Kind kind, QByteArrayView rest)
 {
+    bool &read = kind == RomArea::Kind::ZeroPage ? m_zeroPageRead : m_bssRead;
+    if (read)
+        return false; // a table has one of each
     RomArea area;
     area.kind = kind;
     Cursor cursor(rest);
@@ -250,11 +241,14 @@ bool SegmentTableReader::readRamArea(RomArea::Kind kind, QByteArrayView rest)
             return false;
     }
     m_maps.back().areas.push_back(std::move(area));
+    read = true;
     return true;
 }
 
 bool SegmentTableReader::readBank(QByteArrayView rest)
 {
+    if (rest.size() > maxTableLineBytes)
+        return false;
     RomMap &map = m_maps.back();
     Cursor cursor(rest);
     RomArea bank;
@@ -278,10 +272,12 @@ bool SegmentTableReader::readBank(QByteArrayView rest)
     if (!readUsedFree(numbers, bank))
         return false;
     bank.name = QString::fromUtf8(tail.first(usedStart)).trimmed();
-    if (map.areas.size() >= maxAreas) {
-        addProblem(QStringLiteral("More than %1 banks: the rest are left out.").arg(maxAreas));
+    if (++m_banks > maxBanks) {
+        if (m_banks == maxBanks + 1)
+            addProblem(QStringLiteral("More than %1 banks: the rest are left out.").arg(maxBanks));
         return true;
     }
+    m_bankSections = 0;
     if (bank.number > 0xFF)
         addProblem(QStringLiteral("Bank $%1 is beyond bank $FF, the last a PC Engine maps.")
                        .arg(hexDigits(bank.number)));
@@ -291,6 +287,8 @@ bool SegmentTableReader::readBank(QByteArrayView rest)
 
 bool SegmentTableReader::readSection(QByteArrayView line)
 {
+    if (line.size() > maxTableLineBytes)
+        return false;
     Cursor cursor(line);
     const QByteArrayView kind = cursor.word();
     const std::optional<qint64> start = cursor.address();
@@ -305,19 +303,32 @@ bool SegmentTableReader::readSection(QByteArrayView line)
     RomMap &map = m_maps.back();
     if (map.areas.empty() || map.areas.back().kind != RomArea::Kind::Bank)
         return false;
+    if (m_banks > maxBanks)
+        return true; // a section of a bank left out
+    RomArea &bank = map.areas.back();
+    if (++m_sections > maxSectionsPerTable) {
+        if (m_sections == maxSectionsPerTable + 1)
+            addProblem(QStringLiteral("More than %1 sections: the rest are left out.").arg(maxSectionsPerTable));
+        return true;
+    }
+    if (++m_bankSections > maxSectionsPerBank) {
+        if (m_bankSections == maxSectionsPerBank + 1)
+            addProblem(QStringLiteral("Bank $%1 has more than %2 sections: the rest are left out.")
+                           .arg(QString::number(bank.number, 16).toUpper())
+                           .arg(maxSectionsPerBank));
+        return true;
+    }
     RomSection section;
     section.toolName = QString::fromLatin1(kind);
     section.kind = sectionKindOf(section.toolName);
     section.start = quint32(*start);
     section.end = quint32(*end);
     section.bytes = *bytes;
-    map.areas.back().sections.push_back(std::move(section));
+    bank.sections.push_back(std::move(section));
     return true;
 }
 
 void SegmentTableReader::addProblem(const QString &problem)
 {
-    QStringList &problems = m_maps.back().problems;
-    if (problems.size() < maxProblems)
-        problems << problem;
+    addMapProblem(m_maps.back().problems, problem);
 }

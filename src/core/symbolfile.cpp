@@ -2,6 +2,7 @@
 
 #include "core/exception.h"
 #include "core/filestore.h"
+#include "core/pathnames.h"
 #include "core/symbolscanner.h"
 
 #include <QDir>
@@ -107,7 +108,7 @@ SymbolFile SymbolFile::read(const QString &fileName)
     }
     try {
         checkReadable(fileName);
-        file = parse(readWholeFile(fileName), info.absolutePath(), fileName);
+        file = parse(readWholeFile(fileName, maxBytes), info.absolutePath(), fileName);
     } catch (const Exception &e) {
         file.fail(Status::Unreadable, e.message());
     }
@@ -134,7 +135,6 @@ void SymbolFile::fail(Status status, const QString &message)
 
 void SymbolFile::parseLines(const QByteArray &bytes, const QString &folder, const QString &fileName)
 {
-    const QDir base(folder);
     Section section = Section::Other;
     bool sawSection = false;
     bool sawInformation = false;
@@ -161,7 +161,7 @@ void SymbolFile::parseLines(const QByteArray &bytes, const QString &folder, cons
             quint32 index = 0;
             if (close > open + 1 && readHex(line.left(open).trimmed(), 8, INT_MAX, index)) {
                 const QString name = QString::fromUtf8(line.mid(open + 1, close - open - 1));
-                m_sourceFiles.insert(int(index), QDir::cleanPath(base.absoluteFilePath(name)));
+                m_sourceFiles.insert(int(index), resolvedPath(folder, name));
             } else if (!line.isEmpty() && !line.startsWith(';')) {
                 ++m_skippedLines;
             }

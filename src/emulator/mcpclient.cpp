@@ -181,33 +181,21 @@ void McpClient::readAnswers()
 
 void McpClient::handleLine(const QByteArray &line)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(line);
-    if (!document.isObject()) {
+    const RpcMessage message = parseRpcMessage(line);
+    if (std::holds_alternative<RpcGarbage>(message)) {
         fail(QStringLiteral("The emulator answered something that is not JSON-RPC: %1").arg(shortened(line)));
         return;
     }
-    const QJsonObject message = document.object();
-    const auto it = m_pending.find(message.value("id").toInteger(-1));
+    const auto *answer = std::get_if<RpcAnswer>(&message);
+    const auto it = answer ? m_pending.find(answer->id) : m_pending.end();
     if (it == m_pending.end())
-        return; // a notification, or an answer to a request given up
+        return; // a request or notification of its own, or an answer to a request given up
     const Pending pending = it.value();
     m_pending.erase(it);
     if (m_pending.isEmpty())
         m_watchdog.stop();
-    Reply reply;
-    if (message.contains("error")) {
-        const QJsonObject error = message.value("error").toObject();
-        reply.error = QStringLiteral("%1 (error %2)")
-                          .arg(error.value("message").toString(QStringLiteral("no message")))
-                          .arg(error.value("code").toInt());
-    } else if (message.value("result").isObject()) {
-        reply.ok = true;
-        reply.result = message.value("result").toObject();
-    } else {
-        reply.error = QStringLiteral("an answer without a result");
-    }
     if (pending.handler)
-        pending.handler(reply);
+        pending.handler(answer->reply);
 }
 
 void McpClient::checkDeadlines()

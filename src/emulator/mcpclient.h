@@ -1,5 +1,7 @@
 #pragma once
 
+#include "emulator/rpcmessage.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
@@ -23,13 +25,7 @@ class McpClient : public QObject
     Q_OBJECT
 
 public:
-    // A JSON-RPC answer: the result, or the error's text.
-    struct Reply
-    {
-        bool ok = false;
-        QJsonObject result;
-        QString error;
-    };
+    using Reply = RpcReply;
     // A tool's answer: the JSON in its first text content, parsed, or what went wrong (a
     // JSON-RPC error, isError, or a text that is no JSON object).
     struct ToolReply

@@ -13,7 +13,7 @@ void OutputModel::start(const QStringList &notes, const QString &workingFolder)
     beginResetModel();
     m_lines.clear();
     m_diagnostics = OutputDiagnostics(workingFolder);
-    m_segmentTables = SegmentTableReader();
+    m_segmentTables = SegmentTableReader(workingFolder);
     m_notes = notes;
     m_closingNotes.clear();
     m_shownFirst = 0;

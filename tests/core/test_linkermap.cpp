@@ -54,8 +54,12 @@ private slots:
     void segments();
     void banks_data();
     void banks();
+    void sectionsAreCapped_data();
+    void sectionsAreCapped();
     void refusesWhatIsNotARegularFile_data();
     void refusesWhatIsNotARegularFile();
+    void refusesAFileOverTheLimit_data();
+    void refusesAFileOverTheLimit();
 };
 
 void TestLinkerMap::segments_data()
@@ -77,6 +81,16 @@ void TestLinkerMap::segments_data()
                        "Segment line not understood: \"DATA  002200\"",
                        "Segment line not understood: \"BIG 1000000000 1000000001 2 1\"",
                        "Segment line not understood: \"VECTORS               00FFF6  00FFFF\""};
+    QByteArray flood = listHead;
+    QStringList kept;
+    for (int line = 1; line <= maxMapProblems + 5; ++line) {
+        flood += "x" + QByteArray::number(line) + '\n';
+        if (line <= maxMapProblems)
+            kept << QStringLiteral("Segment line not understood: \"x%1\"").arg(line);
+    }
+    QTest::newRow("a flood of lines not understood") << flood + "CODE 00E000 00E0FF 000100 1\n"
+                                                     << QStringList{"CODE E000-E0FF 256"} + kept
+                                                            + QStringList{"More problems: the rest are left out."};
 }
 
 void TestLinkerMap::segments()
@@ -121,6 +135,33 @@ void TestLinkerMap::banks()
     QCOMPARE(describe(romMapOfLinkerSegments(parseLinkerSegments(mapFile))), map);
 }
 
+// A segment that claims the whole address space makes a section in each of its 2048 banks.
+void TestLinkerMap::sectionsAreCapped_data()
+{
+    QTest::addColumn<int>("wideSegments");
+    QTest::addColumn<QStringList>("problems");
+
+    const int toFill = maxLinkerMapSections / 2048;
+    QTest::newRow("as many as are kept") << toFill << QStringList();
+    QTest::newRow("more") << toFill + 3
+                          << QStringList{QStringLiteral("More than %1 sections: the rest are left out.")
+                                             .arg(maxLinkerMapSections)};
+}
+
+void TestLinkerMap::sectionsAreCapped()
+{
+    QFETCH(int, wideSegments);
+    QFETCH(QStringList, problems);
+    const RomMap map = romMapOfLinkerSegments(
+        parseLinkerSegments(listHead + QByteArray("WIDE 00E000 00E000 FFFFFF 1\n").repeated(wideSegments)));
+    qsizetype sections = 0;
+    for (const RomArea &area : map.areas)
+        sections += qsizetype(area.sections.size());
+    QCOMPARE(sections, qsizetype(maxLinkerMapSections));
+    QCOMPARE(map.bankCount(), qint64(2048));
+    QCOMPARE(map.problems, problems);
+}
+
 void TestLinkerMap::refusesWhatIsNotARegularFile_data()
 {
     QTest::addColumn<FileKind>("kind");
@@ -146,6 +187,37 @@ void TestLinkerMap::refusesWhatIsNotARegularFile()
         return;
     }
     QVERIFY_THROWS_EXCEPTION(Exception, readLinkerMap(path));
+}
+
+// A map of a real program is some hundred kilobytes; a larger file is refused unread, with a
+// message that names the limit.
+void TestLinkerMap::refusesAFileOverTheLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("at the limit") << maxLinkerMapBytes;
+    QTest::newRow("one byte over") << maxLinkerMapBytes + 1;
+}
+
+void TestLinkerMap::refusesAFileOverTheLimit()
+{
+    QFETCH(qint64, size);
+    QTemporaryDir folder;
+    QFile file(folder.filePath("game.map"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(mapFixture()) > 0);
+    QVERIFY(file.resize(size)); // the rest are NUL bytes, after the last line of the list
+    file.close();
+    if (size <= maxLinkerMapBytes) {
+        QCOMPARE(readLinkerMap(file.fileName()).bankCount(), 1);
+        return;
+    }
+    try {
+        readLinkerMap(file.fileName());
+        QFAIL("read a map file over the limit");
+    } catch (const Exception &error) {
+        QCOMPARE(error.message(), QStringLiteral("%1 is too large for a linker map (9 MB; the limit is 8 MB)")
+                                      .arg(file.fileName()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLinkerMap)

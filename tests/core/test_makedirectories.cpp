@@ -1,6 +1,7 @@
 // The folder make was in for each line of its output, from the directory lines that -w prints.
 #include "core/makedirectories.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 class TestMakeDirectories : public QObject
@@ -10,6 +11,7 @@ class TestMakeDirectories : public QObject
 private slots:
     void folders_data();
     void folders();
+    void manyFoldersTakeLinearTime();
 };
 
 void TestMakeDirectories::folders_data()
@@ -32,6 +34,8 @@ void TestMakeDirectories::folders_data()
         << QStringList{"make: Entering directory '/no/such/folder'"} << QStringList{"* /no/such/folder"};
     QTest::newRow("a relative name is taken from where make was")
         << QStringList{"make: Entering directory 'sub/../lib'"} << QStringList{"* /start/lib"};
+    QTest::newRow("a relative name that starts with a colon")
+        << QStringList{"make: Entering directory ':odd/../lib'"} << QStringList{"* /start/lib"};
     QTest::newRow("leaving a folder never entered changes nothing")
         << QStringList{"make: Entering directory '/a'", "make: Leaving directory '/b'"} << QStringList{"* /a", "* /a"};
     QTest::newRow("parallel makes leaving in another order")
@@ -45,6 +49,19 @@ void TestMakeDirectories::folders_data()
                        "make: *** [Makefile:3: all] Error 1", "  make: Entering directory '/a'",
                        QString(70, u'x') + "make: Entering directory '/a'"}
         << QStringList{"/start", "/start", "/start", "/start", "/start", "/start", "/start", "/start", "/start"};
+
+    QStringList deep;
+    QStringList deepFolders;
+    const qsizetype depth = MakeDirectoryTracker::maxDepth;
+    for (qsizetype level = 0; level <= depth; ++level) {
+        deep << QStringLiteral("make[1]: Entering directory '/d%1'").arg(level);
+        deepFolders << QStringLiteral("* /d%1").arg(level);
+    }
+    for (qsizetype level = depth; level >= 0; --level) {
+        deep << QStringLiteral("make[1]: Leaving directory '/d%1'").arg(level);
+        deepFolders << (level > 1 ? QStringLiteral("* /d%1").arg(level - 1) : QStringLiteral("* /start"));
+    }
+    QTest::newRow("nested deeper than followed, the outermost folder is forgotten") << deep << deepFolders;
 }
 
 void TestMakeDirectories::folders()
@@ -58,6 +75,31 @@ void TestMakeDirectories::folders()
         seen << (directoryLine ? QStringLiteral("* ") : QString()) + tracker.folder();
     }
     QCOMPARE(seen, folders);
+}
+
+// Folders entered and left in the same order, as parallel makes may print them: each line costs
+// the same however many came before. Compared with a quarter of the lines, not against a clock
+// a busy machine would miss: linear work takes about 4 times as long, quadratic work 16.
+void TestMakeDirectories::manyFoldersTakeLinearTime()
+{
+    const auto readTimed = [](int count, qint64 &milliseconds) {
+        QList<QByteArray> lines;
+        for (const char *verb : {"Entering", "Leaving"})
+            for (int folder = 0; folder < count; ++folder)
+                lines << QByteArray("make[1]: ") + verb + " directory '/p/d" + QByteArray::number(folder) + "'";
+        MakeDirectoryTracker tracker(QStringLiteral("/start"));
+        QElapsedTimer timer;
+        timer.start();
+        for (const QByteArray &line : std::as_const(lines))
+            tracker.readLine(line);
+        milliseconds = timer.elapsed();
+        return tracker.folder();
+    };
+    const int count = 40000;
+    qint64 quarter = 0, whole = 0;
+    QCOMPARE(readTimed(count / 4, quarter), QStringLiteral("/start"));
+    QCOMPARE(readTimed(count, whole), QStringLiteral("/start"));
+    QVERIFY2(whole < 8 * quarter + 200, qPrintable(QStringLiteral("%1 ms against %2 ms").arg(whole).arg(quarter)));
 }
 
 QTEST_GUILESS_MAIN(TestMakeDirectories)

@@ -124,6 +124,10 @@ void TestProjectFiles::imageToRun_data()
         << QStringList{"p/Makefile", "p/main.c", "p/b/x.pce@9", "p/a/my game.iso@1", "p/a/tone 1.wav@20",
                        "p/a/game.cue@40=file \"my game.iso\" BINARY\r\nFILE\t\"tone 1.wav\" WAVE\r\n"}
         << "p/main.c" << "p/a/game.cue";
+    QTest::newRow("a track in a folder written with a backslash")
+        << QStringList{"p/Makefile", "p/main.c", "p/old.pce@30", "p/cd/game.iso@1",
+                       "p/game.cue@20=FILE \"cd\\game.iso\" BINARY"}
+        << "p/main.c" << "p/game.cue";
     QTest::newRow("the newest in the subfolders, at any depth, any letter case")
         << QStringList{"p/Makefile", "p/main.c", "p/a/x.pce@10", "p/b/c/y.PCE@1", "p/b/z.sgx@3"} << "p/main.c"
         << "p/b/c/y.PCE";

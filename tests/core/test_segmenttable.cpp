@@ -53,6 +53,8 @@ class TestSegmentTable : public QObject
 private slots:
     void maps_data();
     void maps();
+    void floods_data();
+    void floods();
     void imageNamedByACommandLine_data();
     void imageNamedByACommandLine();
 };
@@ -106,6 +108,20 @@ void TestSegmentTable::maps_data()
                "make: Leaving directory '/p/a'\nmake: Entering directory '/p/b'\n" + tableStart + tableEnd
         << QStringList{"a in /p/a; Zero page -; BSS -; Bank $0 CORE_BANK 3/8189; total -1",
                        "b in /p/b; Zero page -; BSS -; total 16384"};
+    // make's directory lines are followed as the error lines follow them.
+    QTest::newRow("parallel makes leaving in another order")
+        << "make[1]: Entering directory '/p/a'\nmake[1]: Entering directory '/p/b'\n"
+           "make[1]: Leaving directory '/p/a'\n" + tableStart + tableEnd
+        << QStringList{"b in /p/b; Zero page -; BSS -; total 16384"};
+    QTest::newRow("a relative folder, from the run's folder")
+        << "make: Entering directory 'sub/../lib'\n" + tableStart + tableEnd
+        << QStringList{"lib in /run/lib; Zero page -; BSS -; total 16384"};
+    QTest::newRow("a relative folder, inside make's folder")
+        << "make: Entering directory '/p'\nmake[1]: Entering directory 'sub'\n" + tableStart + tableEnd
+        << QStringList{"sub in /p/sub; Zero page -; BSS -; total 16384"};
+    QTest::newRow("another program's look-alike lines")
+        << "makeinfo: Entering directory '/p/doc'\n" + tableStart + tableEnd
+        << QStringList{"makeinfo: Entering directory '/p/doc'; Zero page -; BSS -; total 16384"};
     QTest::newRow("garbled lines inside")
         << tableStart + "BANK $zz                                  3 / 8189\nBANK $2    name   3 of 8189\n"
                "BANK $3 8192 / 0\n     CODE    $E000-$DFFF  [   3]\n     CODE    $E000-$E002\n   @@@@\n"
@@ -145,7 +161,7 @@ void TestSegmentTable::maps()
 
     // Output arrives in pieces that split lines anywhere; the reader sees each line once, whole.
     OutputLines lines;
-    SegmentTableReader reader;
+    SegmentTableReader reader(QStringLiteral("/run"));
     for (qsizetype at = 0; at < output.size(); at += 7) {
         lines.append(QByteArrayView(output).sliced(at, std::min<qsizetype>(7, output.size() - at)));
         reader.update(lines);
@@ -153,6 +169,88 @@ void TestSegmentTable::maps()
     lines.finish();
     reader.update(lines);
     QCOMPARE(describe(reader.maps()), maps);
+}
+
+// Output that claims more than any ROM has is kept only up to the reader's limits, each of which
+// the last map's problems name once.
+void TestSegmentTable::floods_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<int>("maps");
+    QTest::addColumn<int>("banks");    // of the last map
+    QTest::addColumn<int>("sections"); // of its last bank
+    QTest::addColumn<QStringList>("problems"); // of the last map
+
+    using Reader = SegmentTableReader;
+    const QByteArray bank = "BANK $3  code  8192 / 0\n";
+    const QByteArray section = "     CODE    $E000-$E002  [   3]\n";
+
+    QByteArray tables;
+    for (int map = 0; map < Reader::maxMaps + 3; ++map)
+        tables += tableStart + tableEnd;
+    QTest::newRow("more tables than are kept")
+        << tables << Reader::maxMaps << 2 << 0
+        << QStringList{QStringLiteral("More than %1 tables: the rest are left out.").arg(Reader::maxMaps)};
+
+    QTest::newRow("more banks than are kept, with their sections")
+        << tableStart + bank.repeated(Reader::maxBanks + 3) + section + tableEnd << 1 << 2 + Reader::maxBanks << 0
+        << QStringList{QStringLiteral("More than %1 banks: the rest are left out.").arg(Reader::maxBanks)};
+
+    QTest::newRow("more sections in a bank than are kept")
+        << tableStart + bank + section.repeated(Reader::maxSectionsPerBank + 3) + bank + section + tableEnd << 1
+        << 4 << 1
+        << QStringList{QStringLiteral("Bank $3 has more than %1 sections: the rest are left out.")
+                           .arg(Reader::maxSectionsPerBank)};
+
+    const int banksToFill = Reader::maxSectionsPerTable / Reader::maxSectionsPerBank + 1;
+    QTest::newRow("more sections in a table than are kept")
+        << tableStart + (bank + section.repeated(Reader::maxSectionsPerBank)).repeated(banksToFill) + tableEnd << 1
+        << 2 + banksToFill << 0
+        << QStringList{QStringLiteral("More than %1 sections: the rest are left out.").arg(Reader::maxSectionsPerTable)};
+
+    QTest::newRow("the zero page and BSS again")
+        << tableStart + "       ZP    -\n      BSS    $2200-$2201  [   2]         2 / 8190\n" + bank + tableEnd << 1 << 3
+        << 0
+        << QStringList{"ZP line not understood: \"ZP    -\"",
+                       "BSS line not understood: \"BSS    $2200-$2201  [   2]         2 / 8190\""};
+
+    QStringList kept;
+    for (int line = 1; line <= maxMapProblems; ++line)
+        kept << QStringLiteral("Line not understood: \"x%1\"").arg(line);
+    QByteArray garbage;
+    for (int line = 1; line <= maxMapProblems + 5; ++line)
+        garbage += "     x" + QByteArray::number(line) + '\n';
+    QTest::newRow("a flood of lines not understood")
+        << tableStart + bank + garbage + tableEnd << 1 << 3 << 0
+        << kept + QStringList{"More problems: the rest are left out."};
+
+    // A real bank's line is some fifty bytes; a name of kilobytes is no bank's.
+    QTest::newRow("a bank line or a section line too long to be real")
+        << tableStart + "BANK $3  " + QByteArray(Reader::maxTableLineBytes, 'n') + "  1 / 8191\n" + bank
+               + "     " + QByteArray(Reader::maxTableLineBytes, 'C') + " $E000-$E002  [   3]\n" + tableEnd
+        << 1 << 3 << 0
+        << QStringList{QStringLiteral("Bank line not understood: \"BANK $3  %1\"").arg(QString(111, u'n')),
+                       QStringLiteral("Line not understood: \"%1\"").arg(QString(115, u'C'))};
+}
+
+void TestSegmentTable::floods()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(int, maps);
+    QFETCH(int, banks);
+    QFETCH(int, sections);
+    QFETCH(QStringList, problems);
+
+    OutputLines lines;
+    SegmentTableReader reader;
+    lines.append(output);
+    lines.finish();
+    reader.update(lines);
+    QCOMPARE(int(reader.maps().size()), maps);
+    const RomMap &last = reader.maps().back();
+    QCOMPARE(int(last.areas.size()), banks);
+    QCOMPARE(int(last.areas.back().sections.size()), sections);
+    QCOMPARE(last.problems, problems);
 }
 
 // The command lines the toolchain's example Makefiles print before each table.

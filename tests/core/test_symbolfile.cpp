@@ -56,6 +56,8 @@ private slots:
     void addressToLine();
     void nearestSymbol_data();
     void nearestSymbol();
+    void sourceFileNames_data();
+    void sourceFileNames();
     void sourceFilesAreRelativeToTheSymbolFile();
     void variants_data();
     void variants();
@@ -160,6 +162,25 @@ void TestSymbolFile::nearestSymbol()
     QCOMPARE(symbol ? symbol->name : QByteArray(), name);
     if (symbol)
         QVERIFY(symbol->bank == bank && symbol->address <= address);
+}
+
+void TestSymbolFile::sourceFileNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("beside it") << "game.c" << "/p/src/game.c";
+    QTest::newRow("up and down") << "../../include/hucc/huc.h" << "/include/hucc/huc.h";
+    QTest::newRow("absolute") << "/usr/share/hucc/core.asm" << "/usr/share/hucc/core.asm";
+    QTest::newRow("a name that starts with a colon is a file's") << ":odd/../game.c" << "/p/src/game.c";
+}
+
+void TestSymbolFile::sourceFileNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, path);
+    const SymbolFile symbols = SymbolFile::parse("[information]\nversion 1\n[source-files]\n0001 \"" + name.toUtf8() + "\"\n",
+                                                 QStringLiteral("/p/src"));
+    QCOMPARE(symbols.sourceFile(1), path);
 }
 
 void TestSymbolFile::sourceFilesAreRelativeToTheSymbolFile()

@@ -30,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     OutputLines::Limits limits;
     limits.pieceBytes = 16;
     limits.blockBytes = 64;
+    // Every line is kept, so that every byte can be compared: this target cannot see a limit of
+    // the line store go missing. fuzz_segmenttable reads through the store as a run has it.
     limits.keptBytes = qsizetype(1) << 40;
     limits.keptLines = qsizetype(1) << 40;
     OutputLines lines(limits);

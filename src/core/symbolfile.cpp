@@ -159,7 +159,8 @@ void SymbolFile::parseLines(const QByteArray &bytes, const QString &folder, cons
             const int open = line.indexOf('"');
             const int close = open < 0 ? -1 : line.indexOf('"', open + 1);
             quint32 index = 0;
-            if (close > open + 1 && readHex(line.left(open).trimmed(), 8, INT_MAX, index)) {
+            if (close > open + 1 && readHex(line.left(open).trimmed(), 8, INT_MAX, index)
+                && (m_sourceFiles.size() < maxSourceFiles || m_sourceFiles.contains(int(index)))) {
                 const QString name = QString::fromUtf8(line.mid(open + 1, close - open - 1));
                 m_sourceFiles.insert(int(index), resolvedPath(folder, name));
             } else if (!line.isEmpty() && !line.startsWith(';')) {

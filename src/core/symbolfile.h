@@ -64,6 +64,9 @@ public:
     static constexpr qint64 maxLabelSourceBytes = qint64(4) << 20;
     // The format version this reader knows; files of an earlier one lack the source ranges.
     static constexpr int knownVersion = 1;
+    // The most source files kept: their indexes have four hex digits in the assembler's files.
+    // More are lines left out, so that a hostile file cannot hold gigabytes of names.
+    static constexpr int maxSourceFiles = 0x10000;
 
     // Reads and parses a file; never throws: a problem is in status() and error().
     static SymbolFile read(const QString &fileName);

@@ -59,6 +59,7 @@ private slots:
     void sourceFileNames_data();
     void sourceFileNames();
     void sourceFilesAreRelativeToTheSymbolFile();
+    void sourceFilesAreBounded();
     void variants_data();
     void variants();
     void unreadableFiles_data();
@@ -68,6 +69,19 @@ private slots:
     void libraryWithoutLines_data();
     void libraryWithoutLines();
 };
+
+// A hostile file of millions of names holds no more than the assembler can number.
+void TestSymbolFile::sourceFilesAreBounded()
+{
+    QByteArray text = "[information]\nversion 1\n[source-files]\n";
+    for (int index = 0; index < SymbolFile::maxSourceFiles + 10; ++index)
+        text += QByteArray::number(index, 16) + " \"f.c\"\n";
+    text += "0001 \"again.c\"\n"; // a number already kept is no new file
+    const SymbolFile symbols = SymbolFile::parse(text, QStringLiteral("/p"));
+    QCOMPARE(symbols.sourceFileIndexes().size(), SymbolFile::maxSourceFiles);
+    QCOMPARE(symbols.skippedLines(), 10);
+    QCOMPARE(symbols.sourceFile(1), QStringLiteral("/p/again.c"));
+}
 
 void TestSymbolFile::lineToCode_data()
 {

@@ -1,4 +1,5 @@
-// The Edit menu's clipboard commands: by menu and by key, once each, and nothing without a window.
+// The Edit menu's clipboard commands: by menu and by key, once each, and nothing without a window;
+// its bars, nothing without a window either.
 #include "support/mainwindow.h"
 #include "support/textcontrol.h"
 #include "editing/formedit.h"
@@ -144,6 +145,15 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
         QCOMPARE(m_main->panel(1), QString());
         QVERIFY(m_main->window()->mdiArea()->subWindowList().isEmpty());
+    }
+
+    void barCommandsWithoutAWindowDoNothing()
+    {
+        QVERIFY(m_main->window()->mdiArea()->subWindowList().isEmpty());
+        for (const char *command : {"Find1", "Replace1", "Gotoline1"})
+            m_main->trigger(command);
+        QVERIFY(m_main->window()->mdiArea()->subWindowList().isEmpty());
+        QCOMPARE(m_main->panel(2), QString());
     }
 };
 

@@ -116,8 +116,6 @@ private:
     void putCaret(TFormEdit *editor, const QByteArray &before, int offset = 0);
     TFormEdit *activeEditor() const { return m_host->editorWindows().active(); }
     QMdiArea *area() const { return m_host->editorWindows().area(); }
-    // What the status line would show: the last message.
-    QString status() const { return m_host->statuses.isEmpty() ? QString() : m_host->statuses.last(); }
     int editorCount() const { return int(area()->subWindowList().size()); }
     QString folder() const { return QDir(m_dir->path()).canonicalPath(); }
 
@@ -226,7 +224,7 @@ void TestSourceNavigation::definitionInAnIncludedFile()
     if (alreadyOpen)
         QCOMPARE(active, openDefinitions);
     QCOMPARE(editorCount(), windows + (alreadyOpen ? 0 : 1));
-    QCOMPARE(status(), QStringLiteral("before"));
+    QCOMPARE(m_host->status(), QStringLiteral("before"));
 }
 
 void TestSourceNavigation::definitionInTheDocumentComesFirst()
@@ -267,7 +265,7 @@ void TestSourceNavigation::noDefinitionLeavesANoteAndTheStatusLine()
     putCaret(main, "jsr no");
     m_navigation->goToDefinition(activeEditor());
     QTRY_COMPARE(QToolTip::text(), QStringLiteral("No definition of nowhere"));
-    QCOMPARE(status(), QStringLiteral("before"));
+    QCOMPARE(m_host->status(), QStringLiteral("before"));
     QCOMPARE(caretLine(main), 1);
     QCOMPARE(editorCount(), 1);
 }
@@ -326,7 +324,7 @@ void TestSourceNavigation::goToSymbolFiltersAndJumps()
     QTRY_VERIFY(!main->RichEdit1->findChild<SymbolPopup *>());
     QCOMPARE(caretLine(main), 6);
     QCOMPARE(textAtCaret(main), QByteArray("WAIT_LONG"));
-    QCOMPARE(status(), QStringLiteral("before"));
+    QCOMPARE(m_host->status(), QStringLiteral("before"));
 }
 
 void TestSourceNavigation::goToSymbolEscapeGoesNowhere()
@@ -559,7 +557,7 @@ void TestSourceNavigation::helpOnTheWordAtTheCaret()
     const QString help = helpOn.isEmpty() ? note : asmHelpText(helpOn, HelpFormat::RichText);
     QVERIFY(!help.isEmpty());
     QTRY_COMPARE(QToolTip::text(), help);
-    QCOMPARE(status(), QStringLiteral("before"));
+    QCOMPARE(m_host->status(), QStringLiteral("before"));
     QCOMPARE(main->textBytes(), text);
 }
 

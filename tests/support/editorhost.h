@@ -33,6 +33,8 @@ public:
     void modifiedChanged() override { ++modifiedChanges; }
 
     QMainWindow *window() { return &m_window; }
+    // What a status line would show now: the last message.
+    QString status() const { return statuses.isEmpty() ? QString() : statuses.last(); }
     bool show()
     {
         m_window.show();

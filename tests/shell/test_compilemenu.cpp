@@ -28,6 +28,7 @@ private slots:
     void smartCompileChoosesByExtension_data();
     void smartCompileChoosesByExtension();
     void withoutAnEditorNothingHappens();
+    void buildWithoutAnEditorDoesNothing();
     void f8FromTheEditorStepsToTheNextError();
     void copyKeyInTheOutputPaneCopiesItsSelection();
 
@@ -158,6 +159,12 @@ void TestCompileMenu::withoutAnEditorNothingHappens()
     QCOMPARE(m_main->status(), QStringLiteral("before"));
     QVERIFY(m_main->boxes.isEmpty());
     QVERIFY(!pane());
+}
+
+void TestCompileMenu::buildWithoutAnEditorDoesNothing()
+{
+    m_main->trigger("Buildproject1");
+    QCOMPARE(m_main->status(), QStringLiteral("before"));
 }
 
 void TestCompileMenu::f8FromTheEditorStepsToTheNextError()

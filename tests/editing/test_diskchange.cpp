@@ -1,14 +1,12 @@
 // A file changed or deleted on disk under an open document: saving asks before overwriting,
 // and the editor window says so in a bar with Reload and Ignore.
+#include "support/editorhost.h"
 #include "support/files.h"
-#include "support/mainwindow.h"
 #include "editing/diskchangebar.h"
 #include "editing/formedit.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,7 +25,6 @@ private slots:
     void barSaysWhatHappenedOnDisk();
     void reloadOfRealChangesAsksFirst_data();
     void reloadOfRealChangesAsksFirst();
-    void twoWindowsOnOneFile();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -44,15 +41,15 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MainWindowFixture> m_main;
+    std::unique_ptr<FakeEditorHost> m_host;
     QString m_file;
 };
 
 void TestDiskChange::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_main = std::make_unique<MainWindowFixture>();
-    QVERIFY(m_main->show());
+    m_host = std::make_unique<FakeEditorHost>();
+    QVERIFY(m_host->show());
     m_file = path(QStringLiteral("game.c"));
     QVERIFY(writeFile(m_file, "one\ntwo\nthree\n"));
     // Written an hour ago: any later write, the program's or another's, gives it another time.
@@ -63,7 +60,7 @@ void TestDiskChange::init()
 
 void TestDiskChange::cleanup()
 {
-    m_main.reset();
+    m_host.reset();
     m_dir.reset();
 }
 
@@ -77,12 +74,12 @@ void TestDiskChange::savingOverAChangedFileAsks_data()
 void TestDiskChange::savingOverAChangedFileAsks()
 {
     QFETCH(bool, overwrite);
-    TFormEdit *editor = m_main->window()->openFile(m_file);
+    TFormEdit *editor = m_host->open(m_file);
     type(editor, QStringLiteral("mine "));
     changeElsewhere("theirs\n");
-    m_main->confirmAnswer = overwrite;
-    m_main->trigger("Save1");
-    QCOMPARE(m_main->confirmations,
+    m_host->confirmAnswer = overwrite;
+    editor->save();
+    QCOMPARE(m_host->confirmations,
              QStringList{QStringLiteral("%1 was changed on disk since it was opened or saved. Overwrite it?").arg(m_file)});
     QCOMPARE(readFile(m_file), overwrite ? QByteArray("mine one\ntwo\nthree\n") : QByteArray("theirs\n"));
     QCOMPARE(editor->hasRealChanges(), !overwrite);
@@ -90,8 +87,8 @@ void TestDiskChange::savingOverAChangedFileAsks()
     // Saved once, the document's file is the one on disk: the next save asks nothing.
     if (overwrite) {
         type(editor, QStringLiteral("x"));
-        m_main->trigger("Save1");
-        QCOMPARE(m_main->confirmations.size(), 1);
+        editor->save();
+        QCOMPARE(m_host->confirmations.size(), 1);
     }
 }
 
@@ -108,16 +105,16 @@ void TestDiskChange::barSaysWhatHappenedOnDisk()
 {
     QFETCH(bool, deleted);
     QFETCH(QString, button);
-    TFormEdit *editor = m_main->window()->openFile(m_file);
+    TFormEdit *editor = m_host->open(m_file);
     editor->RichEdit1->setCursorPosition(2, 1);
-    m_main->window()->checkFilesOnDisk();
+    editor->checkDisk();
     QVERIFY(editor->diskChangeBar()->isHidden());
 
     if (deleted)
         QVERIFY(QFile::remove(m_file));
     else
         changeElsewhere("ONE\nTWO\nTHREE\nFOUR\n");
-    m_main->window()->checkFilesOnDisk();
+    editor->checkDisk();
     QCOMPARE(editor->diskChangeBar()->note(), deleted ? QStringLiteral("This file was deleted on disk.")
                                                       : QStringLiteral("This file was changed on disk."));
     QCOMPARE(editor->diskChangeBar()->findChild<QPushButton *>(QStringLiteral("Reload"))->isHidden(), deleted);
@@ -133,10 +130,10 @@ void TestDiskChange::barSaysWhatHappenedOnDisk()
     }
     // Ignored: the document stays, and saving writes it without a question, a deleted file too.
     QCOMPARE(editor->textBytes(), QByteArray("one\ntwo\nthree\n"));
-    m_main->window()->checkFilesOnDisk();
+    editor->checkDisk();
     QVERIFY(editor->diskChangeBar()->isHidden());
-    m_main->trigger("Save1");
-    QVERIFY(m_main->confirmations.isEmpty());
+    editor->save();
+    QVERIFY(m_host->confirmations.isEmpty());
     QCOMPARE(readFile(m_file), QByteArray("one\ntwo\nthree\n"));
 }
 
@@ -150,32 +147,16 @@ void TestDiskChange::reloadOfRealChangesAsksFirst_data()
 void TestDiskChange::reloadOfRealChangesAsksFirst()
 {
     QFETCH(bool, reload);
-    TFormEdit *editor = m_main->window()->openFile(m_file);
+    TFormEdit *editor = m_host->open(m_file);
     type(editor, QStringLiteral("mine "));
     changeElsewhere("theirs\n");
-    m_main->window()->checkFilesOnDisk();
-    m_main->confirmAnswer = reload;
+    editor->checkDisk();
+    m_host->confirmAnswer = reload;
     click(editor, "Reload");
-    QCOMPARE(m_main->confirmations,
+    QCOMPARE(m_host->confirmations,
              QStringList{QStringLiteral("Discard your changes to %1 and load it again from disk?").arg(m_file)});
     QCOMPARE(editor->textBytes(), reload ? QByteArray("theirs\n") : QByteArray("mine one\ntwo\nthree\n"));
     QCOMPARE(editor->diskChangeBar()->isHidden(), reload);
-}
-
-void TestDiskChange::twoWindowsOnOneFile()
-{
-    TFormEdit *first = m_main->window()->openFile(m_file);
-    TFormEdit *second = m_main->window()->openFile(m_file);
-    type(second, QStringLiteral("second "));
-    m_main->trigger("Save1");
-    // The other window learns of it at once, and its own save asks.
-    QCOMPARE(first->diskChangeBar()->note(), QStringLiteral("This file was changed on disk."));
-    QVERIFY(second->diskChangeBar()->isHidden());
-    m_main->window()->mdiArea()->setActiveSubWindow(first->subWindow());
-    type(first, QStringLiteral("first "));
-    m_main->trigger("Save1");
-    QCOMPARE(m_main->confirmations.size(), 1);
-    QCOMPARE(readFile(m_file), QByteArray("second one\ntwo\nthree\n"));
 }
 
 QTEST_MAIN(TestDiskChange)

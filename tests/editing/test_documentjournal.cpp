@@ -1,7 +1,7 @@
 // A document's journal: written a moment after a real change, gone after a save, a discard,
 // a close without changes; and read back whole.
+#include "support/editorhost.h"
 #include "support/files.h"
-#include "support/mainwindow.h"
 #include "core/journal.h"
 #include "editing/documentjournal.h"
 #include "editing/formedit.h"
@@ -43,7 +43,7 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> m_state;
-    std::unique_ptr<MainWindowFixture> m_main;
+    std::unique_ptr<FakeEditorHost> m_host;
 };
 
 void TestDocumentJournal::init()
@@ -51,12 +51,12 @@ void TestDocumentJournal::init()
     m_state = std::make_unique<QTemporaryDir>();
     qputenv("XDG_STATE_HOME", QFile::encodeName(m_state->path()));
     DocumentJournal::setDelay(10);
-    m_main = std::make_unique<MainWindowFixture>();
+    m_host = std::make_unique<FakeEditorHost>();
 }
 
 void TestDocumentJournal::cleanup()
 {
-    m_main.reset();
+    m_host.reset();
     waitForJournals();
     m_state.reset();
 }
@@ -75,7 +75,7 @@ void TestDocumentJournal::writtenAfterAChangeAndGoneAfter()
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("game.c"));
     QVERIFY(writeFile(file, "int x;\n"));
-    QPointer<TFormEdit> editor = m_main->window()->openFile(file);
+    QPointer<TFormEdit> editor = m_host->open(file);
     editor->RichEdit1->insertAt(QStringLiteral("caf\u00e9 "), 0, 0);
     QTRY_COMPARE(journals().size(), 1);
 
@@ -87,9 +87,9 @@ void TestDocumentJournal::writtenAfterAChangeAndGoneAfter()
     QVERIFY(entry->disk == fileIdentity(file));
 
     if (end == QLatin1String("save")) {
-        m_main->trigger("Save1");
+        editor->save();
     } else if (end == QLatin1String("discard")) {
-        m_main->unqueuedAnswer = SaveAnswer::Discard;
+        m_host->unqueuedAnswer = SaveAnswer::Discard;
         editor->subWindow()->close();
     } else {
         editor->RichEdit1->undo();
@@ -102,11 +102,11 @@ void TestDocumentJournal::writtenAfterAChangeAndGoneAfter()
 
 void TestDocumentJournal::noJournalWithoutRealChanges()
 {
-    auto *editor = new TFormEdit(m_main->window());
+    auto *editor = new TFormEdit(m_host.get());
     editor->RichEdit1->insertAt(QStringLiteral("x"), 0, 0);
     editor->RichEdit1->undo();
     // A real change in another window, made after, is written after this window's moment has come.
-    auto *other = new TFormEdit(m_main->window());
+    auto *other = new TFormEdit(m_host.get());
     other->RichEdit1->insertAt(QStringLiteral("y"), 0, 0);
     QTRY_VERIFY(journalTexts().contains("y"));
     QCOMPARE(journalTexts(), QByteArrayList{"y"});

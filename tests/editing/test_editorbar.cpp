@@ -1,7 +1,7 @@
 // The bars under the text: Find and Replace searching as you type and replacing, Go to line
-// taking the caret to a line; and all of them opened by the Edit menu, closed by Escape, leaving
-// the Modified rule alone, named for a screen reader, fitting the window.
-#include "support/mainwindow.h"
+// taking the caret to a line; and all of them closed by Escape, leaving the Modified rule alone,
+// named for a screen reader, fitting the window.
+#include "support/editorhost.h"
 #include "support/textcontrol.h"
 #include "editing/findbar.h"
 #include "editing/gotolinebar.h"
@@ -9,11 +9,27 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+namespace {
+// The bars that the Edit menu's Find, Replace and Go to line items open.
+enum class Bar { Find, Replace, GoToLine };
+
+EditorBar *openBar(TFormEdit *editor, Bar bar)
+{
+    if (bar == Bar::GoToLine) {
+        editor->goToLineBar()->open();
+        return editor->goToLineBar();
+    }
+    editor->findBar()->open(bar == Bar::Replace);
+    return editor->findBar();
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Bar)
 
 class TestEditorBar : public QObject
 {
@@ -31,34 +47,33 @@ private slots:
     void goToLineBar();
     void escapeClosesTheBarAndReturnsTheFocus();
     void barsLeaveModifiedAlone();
-    void commandsWithoutEditorDoNothing();
     void everyControlHasAName();
     void barsFitTheWindowAtItsFirstSize_data();
     void barsFitTheWindowAtItsFirstSize();
 
 private:
-    TForm1 *window() const { return m_main->window(); }
+    FakeEditorHost *host() const { return m_host.get(); }
 
-    std::unique_ptr<MainWindowFixture> m_main;
+    std::unique_ptr<FakeEditorHost> m_host;
 };
 
 void TestEditorBar::init()
 {
-    m_main = std::make_unique<MainWindowFixture>();
-    QVERIFY(m_main->show());
-    QVERIFY(m_main->activate());
+    m_host = std::make_unique<FakeEditorHost>();
+    QVERIFY(m_host->show());
+    QVERIFY(m_host->activate());
 }
 
 void TestEditorBar::cleanup()
 {
-    m_main.reset();
+    m_host.reset();
 }
 
 void TestEditorBar::findBarSearchesAsYouType()
 {
-    auto *editor = editorWith(window(), "alpha beta alphabet");
+    auto *editor = editorWith(host(), "alpha beta alphabet");
     QsciScintilla *text = editor->RichEdit1;
-    m_main->trigger("Find1");
+    openBar(editor, Bar::Find);
     FindBar *bar = editor->findBar();
     QVERIFY(bar->isVisible());
     QVERIFY(!child<QWidget>(bar, "ReplaceField")->isVisible());
@@ -82,9 +97,9 @@ void TestEditorBar::findBarSearchesAsYouType()
 
 void TestEditorBar::findBarKeysAndNotes()
 {
-    auto *editor = editorWith(window(), "one two one two");
+    auto *editor = editorWith(host(), "one two one two");
     QsciScintilla *text = editor->RichEdit1;
-    m_main->trigger("Find1");
+    openBar(editor, Bar::Find);
     auto *field = child<QLineEdit>(editor->findBar(), "FindField");
     QTest::keyClicks(field, QStringLiteral("two"));
     QCOMPARE(selectionStart(text), 4L);
@@ -110,9 +125,9 @@ void TestEditorBar::findBarKeysAndNotes()
 
 void TestEditorBar::findBarOptions()
 {
-    auto *editor = editorWith(window(), "Lda lda ldax");
+    auto *editor = editorWith(host(), "Lda lda ldax");
     QsciScintilla *text = editor->RichEdit1;
-    m_main->trigger("Find1");
+    openBar(editor, Bar::Find);
     FindBar *bar = editor->findBar();
     QTest::keyClicks(child<QLineEdit>(bar, "FindField"), QStringLiteral("lda"));
     QCOMPARE(selectionStart(text), 0L);
@@ -127,25 +142,25 @@ void TestEditorBar::findBarOptions()
 
 void TestEditorBar::findBarTakesTheSelection()
 {
-    auto *editor = editorWith(window(), "jsr init\njsr main\n");
+    auto *editor = editorWith(host(), "jsr init\njsr main\n");
     QsciScintilla *text = editor->RichEdit1;
     select(text, 13, 17);
-    m_main->trigger("Find1");
+    openBar(editor, Bar::Find);
     auto *field = child<QLineEdit>(editor->findBar(), "FindField");
     QCOMPARE(field->text(), QStringLiteral("main"));
     QCOMPARE(field->selectedText(), QStringLiteral("main")); // typing replaces it
     editor->findBar()->closeBar();
     // A selection over more than one line is no pattern; the last one stays.
     select(text, 0, 12);
-    m_main->trigger("Find1");
+    openBar(editor, Bar::Find);
     QCOMPARE(field->text(), QStringLiteral("main"));
 }
 
 void TestEditorBar::replaceBarChangesTheDocument()
 {
-    auto *editor = editorWith(window(), "lda #1\nlda #2\nlda #3\n");
+    auto *editor = editorWith(host(), "lda #1\nlda #2\nlda #3\n");
     QsciScintilla *text = editor->RichEdit1;
-    m_main->trigger("Replace1");
+    openBar(editor, Bar::Replace);
     FindBar *bar = editor->findBar();
     QVERIFY(child<QWidget>(bar, "ReplaceField")->isVisible());
     QTest::keyClicks(child<QLineEdit>(bar, "FindField"), QStringLiteral("lda"));
@@ -163,10 +178,10 @@ void TestEditorBar::replaceBarChangesTheDocument()
     QVERIFY(editor->hasRealChanges());
     QVERIFY(!editor->Modified());
     // The close question protects what Replace changed.
-    m_main->answers = {SaveAnswer::Cancel};
+    host()->answers = {SaveAnswer::Cancel};
     editor->subWindow()->close();
-    QCOMPARE(m_main->questions, QStringList{QStringLiteral("New File")});
-    QCOMPARE(window()->activeEditor(), editor);
+    QCOMPARE(host()->questions, QStringList{QStringLiteral("New File")});
+    QCOMPARE(host()->editorWindows().active(), editor);
 }
 
 void TestEditorBar::goToLineBar_data()
@@ -187,9 +202,9 @@ void TestEditorBar::goToLineBar()
     QByteArray text;
     for (int i = 1; i < 100; ++i)
         text += "line " + QByteArray::number(i) + '\n';
-    auto *editor = editorWith(window(), text + "last");
+    auto *editor = editorWith(host(), text + "last");
     editor->RichEdit1->setCursorPosition(10, 2);
-    m_main->trigger("Gotoline1");
+    openBar(editor, Bar::GoToLine);
     GoToLineBar *bar = editor->goToLineBar();
     auto *field = child<QLineEdit>(bar, "LineField");
     QCOMPARE(field->placeholderText(), QStringLiteral("1-100"));
@@ -210,18 +225,16 @@ void TestEditorBar::goToLineBar()
         QCOMPARE(QApplication::focusWidget(), editor->RichEdit1);
     }
     // Opened again, the field is empty.
-    m_main->trigger("Gotoline1");
+    openBar(editor, Bar::GoToLine);
     QCOMPARE(field->text(), QString());
     QCOMPARE(bar->note(), QString());
 }
 
 void TestEditorBar::escapeClosesTheBarAndReturnsTheFocus()
 {
-    auto *editor = editorWith(window(), "abc");
-    for (const char *command : {"Find1", "Replace1", "Gotoline1"}) {
-        m_main->trigger(command);
-        EditorBar *bar = qstrcmp(command, "Gotoline1") == 0 ? static_cast<EditorBar *>(editor->goToLineBar())
-                                                            : editor->findBar();
+    auto *editor = editorWith(host(), "abc");
+    for (const Bar which : {Bar::Find, Bar::Replace, Bar::GoToLine}) {
+        EditorBar *bar = openBar(editor, which);
         QVERIFY(bar->isVisible());
         QWidget *field = QApplication::focusWidget();
         QVERIFY(bar->isAncestorOf(field));
@@ -230,7 +243,7 @@ void TestEditorBar::escapeClosesTheBarAndReturnsTheFocus()
         QCOMPARE(QApplication::focusWidget(), editor->RichEdit1);
     }
     // The close button does the same.
-    m_main->trigger("Find1");
+    openBar(editor, Bar::Find);
     child<QToolButton>(editor->findBar(), "CloseBar")->click();
     QVERIFY(!editor->findBar()->isVisible());
     QCOMPARE(QApplication::focusWidget(), editor->RichEdit1);
@@ -239,40 +252,31 @@ void TestEditorBar::escapeClosesTheBarAndReturnsTheFocus()
 
 void TestEditorBar::barsLeaveModifiedAlone()
 {
-    auto *editor = editorWith(window(), "one two\nthree\n");
-    QCOMPARE(m_main->panel(1), QString());
-    m_main->trigger("Replace1");
+    auto *editor = editorWith(host(), "one two\nthree\n");
+    QCOMPARE(host()->modifiedChanges, 0);
+    openBar(editor, Bar::Replace);
     FindBar *bar = editor->findBar();
     QTest::keyClicks(child<QLineEdit>(bar, "FindField"), QStringLiteral("two"));
     QTest::keyClick(child<QLineEdit>(bar, "FindField"), Qt::Key_Return);
     QTest::keyClicks(child<QLineEdit>(bar, "ReplaceField"), QStringLiteral("2"));
     child<QCheckBox>(bar, "MatchCase")->click();
     QTest::keyClick(child<QLineEdit>(bar, "FindField"), Qt::Key_Escape);
-    m_main->trigger("Gotoline1");
+    openBar(editor, Bar::GoToLine);
     QTest::keyClicks(child<QLineEdit>(editor->goToLineBar(), "LineField"), QStringLiteral("2"));
     QTest::keyClick(child<QLineEdit>(editor->goToLineBar(), "LineField"), Qt::Key_Return);
     QVERIFY(!editor->Modified());
-    QCOMPARE(m_main->panel(1), QString());
+    QCOMPARE(host()->modifiedChanges, 0); // the host's indicator stays as it was
     QVERIFY(!editor->hasRealChanges());
     // A key released in the text still counts.
     QTest::keyClick(editor->RichEdit1, Qt::Key_Right);
     QVERIFY(editor->Modified());
-    QCOMPARE(m_main->panel(1), QStringLiteral("Modified"));
-}
-
-void TestEditorBar::commandsWithoutEditorDoNothing()
-{
-    QVERIFY(window()->mdiArea()->subWindowList().isEmpty());
-    for (const char *command : {"Find1", "Replace1", "Gotoline1"})
-        m_main->trigger(command);
-    QVERIFY(window()->mdiArea()->subWindowList().isEmpty());
-    QCOMPARE(m_main->panel(2), QString());
+    QCOMPARE(host()->modifiedChanges, 1);
 }
 
 void TestEditorBar::everyControlHasAName()
 {
-    auto *editor = editorWith(window(), "x");
-    m_main->trigger("Replace1");
+    auto *editor = editorWith(host(), "x");
+    openBar(editor, Bar::Replace);
     const QList<QWidget *> bars{editor->findBar(), editor->goToLineBar()};
     for (QWidget *bar : bars) {
         for (QWidget *control : bar->findChildren<QWidget *>()) {
@@ -290,18 +294,16 @@ void TestEditorBar::everyControlHasAName()
 
 void TestEditorBar::barsFitTheWindowAtItsFirstSize_data()
 {
-    QTest::addColumn<QByteArray>("action");
-    QTest::newRow("find") << QByteArray("Find1");
-    QTest::newRow("replace") << QByteArray("Replace1");
-    QTest::newRow("go to line") << QByteArray("Gotoline1");
+    QTest::addColumn<Bar>("which");
+    QTest::newRow("find") << Bar::Find;
+    QTest::newRow("replace") << Bar::Replace;
+    QTest::newRow("go to line") << Bar::GoToLine;
 }
 
 void TestEditorBar::barsFitTheWindowAtItsFirstSize()
 {
-    QFETCH(QByteArray, action);
-    auto *editor = editorWith(window(), "x");
-    m_main->trigger(action.constData());
-    QWidget *bar = action == "Gotoline1" ? static_cast<QWidget *>(editor->goToLineBar()) : editor->findBar();
+    QFETCH(Bar, which);
+    QWidget *bar = openBar(editorWith(host(), "x"), which);
     QTRY_VERIFY(bar->isVisible());
     // Every control is as wide as it needs to be, and none covers another.
     QList<QWidget *> controls;

@@ -1,6 +1,6 @@
 // The editor window: its text control, byte-exact load and save, the Modified rule and closing.
+#include "support/editorhost.h"
 #include "support/files.h"
-#include "support/mainwindow.h"
 #include "editing/findbar.h"
 #include "editing/formedit.h"
 #include "core/exception.h"
@@ -37,53 +37,51 @@ private slots:
     void realChangesFollowTheSavePoint();
     void keyReleaseSetsModified_data();
     void keyReleaseSetsModified();
-    void closingDestroysTheWindow_data();
     void closingDestroysTheWindow();
 
 private:
-    TForm1 *window() const { return m_main->window(); }
+    FakeEditorHost *host() const { return m_host.get(); }
     QString path(const QString &name) const { return m_dir->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MainWindowFixture> m_main;
+    std::unique_ptr<FakeEditorHost> m_host;
 };
 
 void TestFormEdit::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    // Closing a window with typed text asks; the fixture lets it go.
-    m_main = std::make_unique<MainWindowFixture>();
-    QVERIFY(m_main->show());
-    QVERIFY(m_main->activate());
+    // Closing a window with typed text asks; the host lets it go.
+    m_host = std::make_unique<FakeEditorHost>();
+    QVERIFY(m_host->show());
+    QVERIFY(m_host->activate());
 }
 
 void TestFormEdit::cleanup()
 {
-    m_main.reset();
+    m_host.reset();
     m_dir.reset();
 }
 
 void TestFormEdit::newWindowIsEmptyAndUntitled()
 {
-    window()->setModifiedIndicator(QStringLiteral("Modified"));
-    auto *editor = new TFormEdit(window());
+    auto *editor = new TFormEdit(host());
     QCOMPARE(editor->Caption(), QStringLiteral("New File"));
     QCOMPARE(editor->subWindow()->windowTitle(), QStringLiteral("New File"));
     QCOMPARE(editor->textBytes(), QByteArray());
     QVERIFY(!editor->Modified());
     QVERIFY(editor->Untitled());
-    QCOMPARE(window()->activeEditor(), editor);
-    QCOMPARE(m_main->panel(1), QStringLiteral("Modified")); // making a window leaves the indicator alone
+    QCOMPARE(host()->editorWindows().active(), editor);
+    QCOMPARE(host()->modifiedChanges, 0); // making a window leaves the host's indicator alone
 }
 
 // The area's own placement, which avoids overlaps, put the second or third window partly
 // outside the room it shows, with the line F8 had opened it at out of sight.
 void TestFormEdit::newWindowsLieInsideTheArea()
 {
-    const QRect room = window()->mdiArea()->viewport()->rect();
+    const QRect room = host()->editorWindows().area()->viewport()->rect();
     QVERIFY(room.width() > 100 && room.height() > 100);
     for (int i = 0; i < 4; ++i) {
-        const QRect frame = (new TFormEdit(window()))->subWindow()->geometry();
+        const QRect frame = (new TFormEdit(host()))->subWindow()->geometry();
         QVERIFY2(room.contains(frame), qPrintable(QStringLiteral("window %1 at %2,%3 %4x%5 in %6x%7")
                                                       .arg(i)
                                                       .arg(frame.x())
@@ -97,7 +95,7 @@ void TestFormEdit::newWindowsLieInsideTheArea()
 
 void TestFormEdit::textControlSettings()
 {
-    auto *editor = new TFormEdit(window());
+    auto *editor = new TFormEdit(host());
     QsciScintilla *text = editor->RichEdit1;
     QCOMPARE(text->objectName(), QStringLiteral("RichEdit1"));
     QCOMPARE(text->wrapMode(), QsciScintilla::WrapNone);
@@ -146,10 +144,10 @@ void TestFormEdit::openThenSaveKeepsEveryByte()
 {
     QFETCH(QByteArray, bytes);
     QVERIFY(writeFile(path(QStringLiteral("in.c")), bytes));
-    TFormEdit *editor = window()->openFile(path(QStringLiteral("in.c")));
+    TFormEdit *editor = host()->open(path(QStringLiteral("in.c")));
     QCOMPARE(editor->textBytes(), bytes);
     QVERIFY(!editor->hasRealChanges());
-    m_main->answerDialogs(true, path(QStringLiteral("out.c")));
+    host()->answerDialogs(true, path(QStringLiteral("out.c")));
     QVERIFY(editor->saveAs());
     QCOMPARE(readFile(path(QStringLiteral("out.c"))), bytes);
 }
@@ -169,7 +167,7 @@ void TestFormEdit::loadShowsLinesAndPutsCaretAtStart()
     QFETCH(QByteArray, bytes);
     QFETCH(int, lines);
     QVERIFY(writeFile(path(QStringLiteral("f.s")), bytes));
-    TFormEdit *editor = window()->openFile(path(QStringLiteral("f.s")));
+    TFormEdit *editor = host()->open(path(QStringLiteral("f.s")));
     QCOMPARE(editor->RichEdit1->lines(), lines);
     int line = -1, index = -1;
     editor->RichEdit1->getCursorPosition(&line, &index);
@@ -180,7 +178,7 @@ void TestFormEdit::loadShowsLinesAndPutsCaretAtStart()
 void TestFormEdit::typedLinesUseTheFilesLineEnd()
 {
     QVERIFY(writeFile(path(QStringLiteral("dos.c")), "a\r\nb\n"));
-    TFormEdit *editor = window()->openFile(path(QStringLiteral("dos.c")));
+    TFormEdit *editor = host()->open(path(QStringLiteral("dos.c")));
     editor->RichEdit1->setFocus();
     QTest::keyClick(editor->RichEdit1, Qt::Key_Return);
     QCOMPARE(editor->textBytes(), QByteArray("\r\na\r\nb\n"));
@@ -218,7 +216,7 @@ void TestFormEdit::latin1DocumentTakesOnlyWhatItCanHold()
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, bytes);
     QVERIFY(writeFile(path(QStringLiteral("old.c")), file));
-    TFormEdit *editor = window()->openFile(path(QStringLiteral("old.c")));
+    TFormEdit *editor = host()->open(path(QStringLiteral("old.c")));
     editor->RichEdit1->setFocus();
     if (how == "typed") {
         // As a keyboard layout with the character sends it; QTest types ASCII only.
@@ -226,9 +224,9 @@ void TestFormEdit::latin1DocumentTakesOnlyWhatItCanHold()
         QCoreApplication::sendEvent(editor->RichEdit1, &key);
     } else if (how == "pasted") {
         QGuiApplication::clipboard()->setText(text);
-        m_main->trigger("Paste1");
+        editor->RichEdit1->paste();
     } else {
-        m_main->trigger("Replace1");
+        editor->findBar()->open(true);
         editor->findBar()->findChild<QLineEdit *>("FindField")->setText(QStringLiteral("caf"));
         editor->findBar()->findChild<QLineEdit *>("ReplaceField")->setText(text);
         editor->findBar()->replaceEvery();
@@ -239,7 +237,7 @@ void TestFormEdit::latin1DocumentTakesOnlyWhatItCanHold()
 
 void TestFormEdit::unreadableFileLeavesTextUnchanged()
 {
-    auto *editor = new TFormEdit(window());
+    auto *editor = new TFormEdit(host());
     editor->setTextBytes("kept");
     const QString missing = path(QStringLiteral("missing.c"));
     try {
@@ -253,7 +251,7 @@ void TestFormEdit::unreadableFileLeavesTextUnchanged()
 
 void TestFormEdit::realChangesFollowTheSavePoint()
 {
-    auto *editor = new TFormEdit(window());
+    auto *editor = new TFormEdit(host());
     editor->RichEdit1->setFocus();
     QVERIFY(!editor->hasRealChanges());
     QTest::keyClicks(editor->RichEdit1, QStringLiteral("ab"));
@@ -261,7 +259,7 @@ void TestFormEdit::realChangesFollowTheSavePoint()
     editor->RichEdit1->undo();
     QVERIFY(!editor->hasRealChanges());
     QTest::keyClicks(editor->RichEdit1, QStringLiteral("x"));
-    m_main->answerDialogs(true, path(QStringLiteral("x.c")));
+    host()->answerDialogs(true, path(QStringLiteral("x.c")));
     QVERIFY(editor->saveAs());
     QVERIFY(!editor->hasRealChanges());
 }
@@ -278,46 +276,35 @@ void TestFormEdit::keyReleaseSetsModified_data()
 void TestFormEdit::keyReleaseSetsModified()
 {
     QFETCH(int, key);
-    auto *editor = new TFormEdit(window());
+    auto *editor = new TFormEdit(host());
     editor->RichEdit1->setFocus();
-    QCOMPARE(m_main->panel(1), QString());
+    QCOMPARE(host()->modifiedChanges, 0);
     QTest::keyPress(editor->RichEdit1, Qt::Key(key));
     QVERIFY(!editor->Modified());
     QTest::keyRelease(editor->RichEdit1, Qt::Key(key));
     QVERIFY(editor->Modified());
-    QCOMPARE(m_main->panel(1), QStringLiteral("Modified"));
+    QCOMPARE(host()->modifiedChanges, 1); // the host shows the flag
 
     // Activating an unmodified window does not refresh the indicator; nor does closing the last one.
-    auto *second = new TFormEdit(window());
-    QCOMPARE(window()->activeEditor(), second);
-    QCOMPARE(m_main->panel(1), QStringLiteral("Modified"));
+    auto *second = new TFormEdit(host());
+    QCOMPARE(host()->editorWindows().active(), second);
+    QCOMPARE(host()->modifiedChanges, 1);
     second->subWindow()->close();
     editor->subWindow()->close();
-    QCOMPARE(m_main->panel(1), QStringLiteral("Modified"));
-}
-
-void TestFormEdit::closingDestroysTheWindow_data()
-{
-    QTest::addColumn<bool>("byKey");
-    QTest::newRow("close box") << false;
-    QTest::newRow("ctrl+f4") << true;
+    QCOMPARE(host()->modifiedChanges, 1);
 }
 
 void TestFormEdit::closingDestroysTheWindow()
 {
-    QFETCH(bool, byKey);
-    auto *first = new TFormEdit(window());
-    QPointer<TFormEdit> second = new TFormEdit(window());
+    auto *first = new TFormEdit(host());
+    QPointer<TFormEdit> second = new TFormEdit(host());
     QTest::keyClick(second->RichEdit1, Qt::Key_Down);
     QVERIFY(second->Modified());
-    if (byKey)
-        QTest::keyClick(second->RichEdit1, Qt::Key_F4, Qt::ControlModifier);
-    else
-        second->subWindow()->close();
-    QCOMPARE(m_main->status(), QStringLiteral("Window destroyed."));
+    second->subWindow()->close();
+    QCOMPARE(host()->statuses, QStringList{QStringLiteral("Window destroyed.")});
     QTRY_VERIFY(second.isNull());
-    QCOMPARE(window()->mdiArea()->subWindowList().size(), 1);
-    QCOMPARE(window()->activeEditor(), first);
+    QCOMPARE(host()->editorWindows().area()->subWindowList().size(), 1);
+    QCOMPARE(host()->editorWindows().active(), first);
 }
 
 QTEST_MAIN(TestFormEdit)

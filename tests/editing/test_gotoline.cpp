@@ -1,5 +1,5 @@
 // Go to line: the line a typed number means, and the line put in the middle of the view.
-#include "support/mainwindow.h"
+#include "support/editorhost.h"
 #include "support/textcontrol.h"
 #include "editing/gotoline.h"
 
@@ -19,21 +19,21 @@ private slots:
     void theLineStaysOnScreenWhenTheWindowShrinks();
 
 private:
-    TForm1 *window() const { return m_main->window(); }
+    FakeEditorHost *host() const { return m_host.get(); }
 
-    std::unique_ptr<MainWindowFixture> m_main;
+    std::unique_ptr<FakeEditorHost> m_host;
 };
 
 void TestGoToLine::init()
 {
-    m_main = std::make_unique<MainWindowFixture>();
-    QVERIFY(m_main->show());
-    QVERIFY(m_main->activate());
+    m_host = std::make_unique<FakeEditorHost>();
+    QVERIFY(m_host->show());
+    QVERIFY(m_host->activate());
 }
 
 void TestGoToLine::cleanup()
 {
-    m_main.reset();
+    m_host.reset();
 }
 
 void TestGoToLine::lineToGoTo_data()
@@ -71,7 +71,7 @@ void TestGoToLine::goToLineCentresTheLine()
     QByteArray text;
     for (int i = 0; i < 1000; ++i)
         text += "x\n";
-    auto *editor = editorWith(window(), text);
+    auto *editor = editorWith(host(), text);
     editor->subWindow()->resize(400, 300);
     QsciScintilla *control = editor->RichEdit1;
     const long onScreen = control->SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
@@ -89,7 +89,7 @@ void TestGoToLine::theLineStaysOnScreenWhenTheWindowShrinks()
     for (int i = 0; i < 60; ++i)
         text += "x\n";
     text += "last";
-    auto *editor = editorWith(window(), text);
+    auto *editor = editorWith(host(), text);
     QsciScintilla *control = editor->RichEdit1;
     const auto lastOnScreen = [control] {
         return control->firstVisibleLine() + int(control->SendScintilla(QsciScintilla::SCI_LINESONSCREEN)) - 1;

@@ -8,7 +8,7 @@
 #include "editing/textfont.h"
 
 #include "support/contrast.h"
-#include "support/mainwindow.h"
+#include "support/editorhost.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -45,9 +45,9 @@ private:
     TFormEdit *editorWith(const QString &caption, const QByteArray &text);
     static QPalette darkPalette();
 
-    TForm1 *window() const { return m_main->window(); }
+    FakeEditorHost *host() const { return m_host.get(); }
 
-    std::unique_ptr<MainWindowFixture> m_main;
+    std::unique_ptr<FakeEditorHost> m_host;
 };
 
 namespace {
@@ -135,18 +135,18 @@ void TestHighlighting::coloursAreReadable()
 
 void TestHighlighting::init()
 {
-    m_main = std::make_unique<MainWindowFixture>();
-    QVERIFY(m_main->show());
+    m_host = std::make_unique<FakeEditorHost>();
+    QVERIFY(m_host->show());
 }
 
 void TestHighlighting::cleanup()
 {
-    m_main.reset();
+    m_host.reset();
 }
 
 TFormEdit *TestHighlighting::editorWith(const QString &caption, const QByteArray &text)
 {
-    auto *editor = new TFormEdit(window());
+    auto *editor = new TFormEdit(host());
     editor->setCaption(caption);
     editor->setTextBytes(text);
     send(editor->RichEdit1, QsciScintilla::SCI_COLOURISE, 0, -1);
@@ -155,7 +155,7 @@ TFormEdit *TestHighlighting::editorWith(const QString &caption, const QByteArray
 
 void TestHighlighting::lexerFollowsTheCaption()
 {
-    auto *editor = new TFormEdit(window());
+    auto *editor = new TFormEdit(host());
     QsciScintilla *text = editor->RichEdit1;
     QCOMPARE(text->lexer(), nullptr);
     editor->setCaption(QStringLiteral("/tmp/a.c"));
@@ -181,7 +181,7 @@ void TestHighlighting::openingChoosesTheLexerByExtension()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("\tlda #1\n");
     file.close();
-    TFormEdit *editor = window()->openFile(fileName);
+    TFormEdit *editor = host()->open(fileName);
     QVERIFY(qobject_cast<HuC6280Lexer *>(editor->RichEdit1->lexer()));
     QCOMPARE(editor->textBytes(), QByteArray("\tlda #1\n"));
     QVERIFY(!editor->hasRealChanges());
@@ -340,7 +340,7 @@ void TestHighlighting::stylesTakeThePalettesColours()
 {
     QFETCH(QString, caption);
     QFETCH(int, keywordStyle);
-    auto *editor = new TFormEdit(window());
+    auto *editor = new TFormEdit(host());
     editor->RichEdit1->setPalette(darkPalette());
     editor->setCaption(caption);
     const HighlightColours colours = highlightColoursFor(darkPalette());

@@ -1,6 +1,6 @@
 // The text control's accessibility reports: sent while an assistive technology listens, and
 // not paid for while none does.
-#include "support/mainwindow.h"
+#include "support/editorhost.h"
 #include "editing/formedit.h"
 
 #include <QAccessible>
@@ -32,7 +32,7 @@ private slots:
     void fullReportsWhileAssistiveTechnologyIsActive();
 
 private:
-    std::unique_ptr<MainWindowFixture> m_main;
+    std::unique_ptr<FakeEditorHost> m_host;
     QsciScintilla *m_text = nullptr;
 };
 
@@ -43,10 +43,10 @@ void TestQuietAccessibility::initTestCase()
 
 void TestQuietAccessibility::init()
 {
-    // Closing a window with typed text asks; the fixture lets it go.
-    m_main = std::make_unique<MainWindowFixture>();
-    m_main->window()->show();
-    m_text = (new TFormEdit(m_main->window()))->RichEdit1;
+    // Closing a window with typed text asks; the host lets it go.
+    m_host = std::make_unique<FakeEditorHost>();
+    m_host->window()->show();
+    m_text = (new TFormEdit(m_host.get()))->RichEdit1;
     // Two bytes, one character: offsets are counted in characters.
     m_text->setText(QStringLiteral("é\nline two\n"));
 }
@@ -54,7 +54,7 @@ void TestQuietAccessibility::init()
 void TestQuietAccessibility::cleanup()
 {
     QAccessible::setActive(false);
-    m_main.reset();
+    m_host.reset();
 }
 
 void TestQuietAccessibility::quietWhileNobodyListens()

@@ -1,14 +1,15 @@
 // Source navigation in the editor: go to definition across includes, go to symbol, completion,
-// help on instructions, and the Edit menu items and keys that reach them.
+// help on instructions.
+#include "support/editorhost.h"
 #include "support/specialfiles.h"
 #include "support/timelimit.h"
 #include "core/asmhelp.h"
+#include "editing/editorwindows.h"
 #include "editing/formedit.h"
 #include "editing/includedsymbols.h"
+#include "editing/sourcenavigation.h"
 #include "editing/symbolindex.h"
 #include "editing/symbolpopup.h"
-#include "platform/messagebox.h"
-#include "shell/form1.h"
 
 #include <QApplication>
 #include <QDir>
@@ -86,9 +87,6 @@ private slots:
     void init();
     void cleanup();
 
-    void editMenuItemsAndKeys();
-    void keysReachTheMenuFromTheText_data();
-    void keysReachTheMenuFromTheText();
     void definitionInAnIncludedFile_data();
     void definitionInAnIncludedFile();
     void definitionInTheDocumentComesFirst();
@@ -116,35 +114,35 @@ private:
     QString write(const QString &relativeName, const QByteArray &text);
     TFormEdit *open(const QString &relativeName, const QByteArray &text);
     void putCaret(TFormEdit *editor, const QByteArray &before, int offset = 0);
-    void trigger(const char *actionName) { m_form->findChild<QAction *>(QLatin1String(actionName))->trigger(); }
-    QString status() const { return m_form->findChild<QLabel *>(QStringLiteral("Panel2"))->text(); }
-    int editorCount() const { return int(m_form->mdiArea()->subWindowList().size()); }
+    TFormEdit *activeEditor() const { return m_host->editorWindows().active(); }
+    QMdiArea *area() const { return m_host->editorWindows().area(); }
+    int editorCount() const { return int(area()->subWindowList().size()); }
     QString folder() const { return QDir(m_dir->path()).canonicalPath(); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<FakeEditorHost> m_host;
+    ToolCommands m_commands;
+    std::unique_ptr<SourceNavigation> m_navigation;
 };
 
 void TestSourceNavigation::init()
 {
-    setSaveQuestionHook([](const QString &) { return SaveAnswer::Discard; });
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_form = std::make_unique<TForm1>();
-    m_form->commands() = ToolCommands();
-    m_form->resize(800, 600);
-    m_form->show();
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    m_form->ShowStatus(QStringLiteral("before"));
+    m_host = std::make_unique<FakeEditorHost>();
+    m_commands = ToolCommands();
+    m_navigation = std::make_unique<SourceNavigation>(m_host->editorWindows(), m_commands, nullptr);
+    QVERIFY(m_host->show());
+    QVERIFY(m_host->activate());
+    m_host->ShowStatus(QStringLiteral("before"));
 }
 
 void TestSourceNavigation::cleanup()
 {
     QToolTip::hideText();
-    m_form.reset();
+    m_navigation.reset();
+    m_host.reset();
     m_dir.reset();
-    setSaveQuestionHook({});
 }
 
 QString TestSourceNavigation::write(const QString &relativeName, const QByteArray &text)
@@ -159,7 +157,7 @@ QString TestSourceNavigation::write(const QString &relativeName, const QByteArra
 
 TFormEdit *TestSourceNavigation::open(const QString &relativeName, const QByteArray &text)
 {
-    return m_form->openFile(write(relativeName, text));
+    return m_host->open(write(relativeName, text));
 }
 
 // The caret goes to the first place where before ends, moved by offset.
@@ -169,56 +167,6 @@ void TestSourceNavigation::putCaret(TFormEdit *editor, const QByteArray &before,
     QVERIFY2(at >= 0, before.constData());
     const auto position = static_cast<unsigned long>(at + before.size() + offset);
     editor->RichEdit1->SendScintilla(QsciScintilla::SCI_GOTOPOS, position);
-}
-
-void TestSourceNavigation::editMenuItemsAndKeys()
-{
-    const QList<QAction *> menu = m_form->findChild<QMenu *>(QStringLiteral("edit1"))->actions();
-    QCOMPARE(menu.size(), 13);
-    QCOMPARE(menu.at(7)->objectName(), QStringLiteral("Gotoline1"));
-    QVERIFY(menu.at(8)->isSeparator());
-    const struct { const char *name, *caption, *keys; } expected[] = {
-        {"Gotodefinition1", "Go to &definition", "F12"},
-        {"Gotosymbol1", "Go to s&ymbol...", "Ctrl+Shift+O"},
-        {"Complete1", "Co&mplete word", "Ctrl+Space"},
-        {"Instructionhelp1", "&Help on word", "F1"},
-    };
-    for (int i = 0; i < 4; ++i) {
-        QCOMPARE(menu.at(9 + i)->objectName(), QLatin1String(expected[i].name));
-        QCOMPARE(menu.at(9 + i)->text(), QLatin1String(expected[i].caption));
-        QCOMPARE(menu.at(9 + i)->shortcut(), QKeySequence(QLatin1String(expected[i].keys)));
-    }
-    // No key belongs to two commands.
-    QList<QKeySequence> keys;
-    for (const QAction *action : m_form->findChildren<QAction *>()) {
-        if (action->shortcut().isEmpty())
-            continue;
-        QVERIFY2(!keys.contains(action->shortcut()), qPrintable(action->shortcut().toString()));
-        keys << action->shortcut();
-    }
-}
-
-void TestSourceNavigation::keysReachTheMenuFromTheText_data()
-{
-    QTest::addColumn<QString>("item");
-    QTest::addColumn<QKeySequence>("keys");
-    QTest::newRow("go to definition") << "Gotodefinition1" << QKeySequence(Qt::Key_F12);
-    QTest::newRow("go to symbol") << "Gotosymbol1" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O);
-    QTest::newRow("complete") << "Complete1" << QKeySequence(Qt::CTRL | Qt::Key_Space);
-    QTest::newRow("help") << "Instructionhelp1" << QKeySequence(Qt::Key_F1);
-}
-
-void TestSourceNavigation::keysReachTheMenuFromTheText()
-{
-    QFETCH(QString, item);
-    QFETCH(QKeySequence, keys);
-    TFormEdit *editor = open(QStringLiteral("main.s"), "  lda #1\n");
-    auto *action = m_form->findChild<QAction *>(item);
-    action->disconnect(m_form.get());
-    QSignalSpy triggered(action, &QAction::triggered);
-    QTest::keySequence(editor->RichEdit1, keys);
-    QCOMPARE(triggered.size(), 1);
-    QCOMPARE(editor->textBytes(), QByteArray("  lda #1\n"));
 }
 
 void TestSourceNavigation::definitionInAnIncludedFile_data()
@@ -258,17 +206,17 @@ void TestSourceNavigation::definitionInAnIncludedFile()
     // Includes that lead back to where they came from are read once.
     write(QStringLiteral("all.inc"), "  .include \"lib/other.inc\"\n  .include \"lib/defs.inc\"\n");
     write(QStringLiteral("lib/other.inc"), "  .include \"../all.inc\"\n  .include \"other.inc\"\nother:\n");
-    (mainName.endsWith(QLatin1String(".c")) ? m_form->commands().CcPath : m_form->commands().AsPath) =
+    (mainName.endsWith(QLatin1String(".c")) ? m_commands.CcPath : m_commands.AsPath) =
         QString(command).replace(QLatin1String("%1"), folder());
-    TFormEdit *openDefinitions = alreadyOpen ? m_form->openFile(definitionFile) : nullptr;
+    TFormEdit *openDefinitions = alreadyOpen ? m_host->open(definitionFile) : nullptr;
     if (openDefinitions)
         openDefinitions->RichEdit1->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
     TFormEdit *main = open(mainName, mainText);
     putCaret(main, "vsync", 0);
     const int windows = editorCount();
 
-    trigger("Gotodefinition1");
-    TFormEdit *active = m_form->activeEditor();
+    m_navigation->goToDefinition(activeEditor());
+    TFormEdit *active = activeEditor();
     QVERIFY(active != main);
     QVERIFY(QFileInfo(active->Caption()) == QFileInfo(definitionFile));
     QCOMPARE(caretLine(active), 3);
@@ -276,7 +224,7 @@ void TestSourceNavigation::definitionInAnIncludedFile()
     if (alreadyOpen)
         QCOMPARE(active, openDefinitions);
     QCOMPARE(editorCount(), windows + (alreadyOpen ? 0 : 1));
-    QCOMPARE(status(), QStringLiteral("before"));
+    QCOMPARE(m_host->status(), QStringLiteral("before"));
 }
 
 void TestSourceNavigation::definitionInTheDocumentComesFirst()
@@ -284,8 +232,8 @@ void TestSourceNavigation::definitionInTheDocumentComesFirst()
     write(QStringLiteral("defs.inc"), "start:\n");
     TFormEdit *main = open(QStringLiteral("main.s"), "  .include \"defs.inc\"\n  jmp start\nstart:\n");
     putCaret(main, "jmp st");
-    trigger("Gotodefinition1");
-    QCOMPARE(m_form->activeEditor(), main);
+    m_navigation->goToDefinition(activeEditor());
+    QCOMPARE(activeEditor(), main);
     QCOMPARE(caretLine(main), 3);
     QCOMPARE(editorCount(), 1);
 }
@@ -297,7 +245,7 @@ void TestSourceNavigation::severalDefinitionsOfferAList()
                            "  .include \"pal.inc\"\n  .include \"ntsc.inc\"\n  lda #RATE\n");
     write(QStringLiteral("ntsc.inc"), "\n\n\nRATE = 60\n");
     putCaret(main, "#RA");
-    trigger("Gotodefinition1");
+    m_navigation->goToDefinition(activeEditor());
     auto *list = main->RichEdit1->findChild<QMenu *>(QStringLiteral("DefinitionList"));
     QVERIFY(list);
     QTRY_VERIFY(list->isVisible());
@@ -307,17 +255,17 @@ void TestSourceNavigation::severalDefinitionsOfferAList()
     QCOMPARE(choices.at(1)->text(), QStringLiteral("ntsc.inc, line 4: constant"));
     QCOMPARE(editorCount(), 1);
     choices.at(1)->trigger();
-    QCOMPARE(QFileInfo(m_form->activeEditor()->Caption()).fileName(), QStringLiteral("ntsc.inc"));
-    QCOMPARE(caretLine(m_form->activeEditor()), 4);
+    QCOMPARE(QFileInfo(activeEditor()->Caption()).fileName(), QStringLiteral("ntsc.inc"));
+    QCOMPARE(caretLine(activeEditor()), 4);
 }
 
 void TestSourceNavigation::noDefinitionLeavesANoteAndTheStatusLine()
 {
     TFormEdit *main = open(QStringLiteral("main.s"), "  jsr nowhere\n");
     putCaret(main, "jsr no");
-    trigger("Gotodefinition1");
+    m_navigation->goToDefinition(activeEditor());
     QTRY_COMPARE(QToolTip::text(), QStringLiteral("No definition of nowhere"));
-    QCOMPARE(status(), QStringLiteral("before"));
+    QCOMPARE(m_host->status(), QStringLiteral("before"));
     QCOMPARE(caretLine(main), 1);
     QCOMPARE(editorCount(), 1);
 }
@@ -325,15 +273,15 @@ void TestSourceNavigation::noDefinitionLeavesANoteAndTheStatusLine()
 void TestSourceNavigation::includeNameOpensTheFile()
 {
     const QString header = write(QStringLiteral("include/pce.h"), "int x;\n");
-    m_form->commands().CcPath = QStringLiteral("cc65 -I include");
+    m_commands.CcPath = QStringLiteral("cc65 -I include");
     TFormEdit *main = open(QStringLiteral("main.c"), "#include \"pce.h\"\n#include \"missing.h\"\n");
     putCaret(main, "\"pc");
-    trigger("Gotodefinition1");
-    QVERIFY(QFileInfo(m_form->activeEditor()->Caption()) == QFileInfo(header));
-    m_form->mdiArea()->setActiveSubWindow(main->subWindow());
+    m_navigation->goToDefinition(activeEditor());
+    QVERIFY(QFileInfo(activeEditor()->Caption()) == QFileInfo(header));
+    area()->setActiveSubWindow(main->subWindow());
     putCaret(main, "\"miss");
-    trigger("Gotodefinition1");
-    QCOMPARE(m_form->activeEditor(), main);
+    m_navigation->goToDefinition(activeEditor());
+    QCOMPARE(activeEditor(), main);
     QTRY_COMPARE(QToolTip::text(), QStringLiteral("missing.h is found nowhere"));
 }
 
@@ -355,7 +303,7 @@ void TestSourceNavigation::goToSymbolFiltersAndJumps()
 {
     TFormEdit *main = open(QStringLiteral("main.s"),
                            "vsync_wait:\n  rts\nSCREEN = 1\nwait_frames:\n  rts\n.macro WAIT_LONG\n.endmacro\n");
-    trigger("Gotosymbol1");
+    m_navigation->goToSymbol(activeEditor());
     auto *popup = main->RichEdit1->findChild<SymbolPopup *>();
     QVERIFY(popup);
     QTRY_VERIFY(popup->isVisible());
@@ -376,14 +324,14 @@ void TestSourceNavigation::goToSymbolFiltersAndJumps()
     QTRY_VERIFY(!main->RichEdit1->findChild<SymbolPopup *>());
     QCOMPARE(caretLine(main), 6);
     QCOMPARE(textAtCaret(main), QByteArray("WAIT_LONG"));
-    QCOMPARE(status(), QStringLiteral("before"));
+    QCOMPARE(m_host->status(), QStringLiteral("before"));
 }
 
 void TestSourceNavigation::goToSymbolEscapeGoesNowhere()
 {
     TFormEdit *main = open(QStringLiteral("main.s"), "first:\nsecond:\n");
     putCaret(main, "second:");
-    trigger("Gotosymbol1");
+    m_navigation->goToSymbol(activeEditor());
     auto *popup = main->RichEdit1->findChild<SymbolPopup *>();
     QVERIFY(popup);
     auto *filter = popup->findChild<QLineEdit *>(QStringLiteral("SymbolFilter"));
@@ -421,7 +369,7 @@ void TestSourceNavigation::completionContents()
     write(QStringLiteral("lib/defs.h"), "void start_game(void);\n");
     TFormEdit *main = open(fileName, text);
     putCaret(main, before);
-    trigger("Complete1");
+    m_navigation->complete(activeEditor());
     QVERIFY(main->RichEdit1->SendScintilla(QsciScintilla::SCI_AUTOCACTIVE));
     QTRY_VERIFY(completionList());
     QCOMPARE(items(completionList()), expected);
@@ -533,14 +481,14 @@ void TestSourceNavigation::includesThatAreNoRegularFileAreLeftOut()
                                                       + "\"\n  .include \"defs.inc\"\n  jsr vsync_wait\n  lda vsync\n");
     // The other include still counts, for completion and for going to a definition.
     putCaret(main, "lda vsync");
-    trigger("Complete1");
+    m_navigation->complete(activeEditor());
     QTRY_VERIFY(completionList());
     QCOMPARE(items(completionList()), QStringList({"vsync_count", "vsync_wait"}));
     main->RichEdit1->SendScintilla(QsciScintilla::SCI_AUTOCCANCEL);
     putCaret(main, "jsr vsy");
-    trigger("Gotodefinition1");
-    QCOMPARE(QFileInfo(m_form->activeEditor()->Caption()).fileName(), QStringLiteral("defs.inc"));
-    QCOMPARE(caretLine(m_form->activeEditor()), 2);
+    m_navigation->goToDefinition(activeEditor());
+    QCOMPARE(QFileInfo(activeEditor()->Caption()).fileName(), QStringLiteral("defs.inc"));
+    QCOMPARE(caretLine(activeEditor()), 2);
     if (kind == FileKind::FifoWithWriter)
         QVERIFY(special.queuedBytesUntouched());
 }
@@ -564,19 +512,19 @@ void TestSourceNavigation::includesOverTheLimitAreLeftOut()
     TFormEdit *main = open(QStringLiteral("main.s"), "  .include \"big.inc\"\n  .include \"defs.inc\"\n"
                                                       "  jsr big_label\n  jsr vsync_wait\n");
     putCaret(main, "jsr big");
-    trigger("Gotodefinition1");
+    m_navigation->goToDefinition(activeEditor());
     if (read) {
-        QCOMPARE(QFileInfo(m_form->activeEditor()->Caption()).fileName(), QStringLiteral("big.inc"));
-        m_form->activeEditor()->subWindow()->close();
+        QCOMPARE(QFileInfo(activeEditor()->Caption()).fileName(), QStringLiteral("big.inc"));
+        activeEditor()->subWindow()->close();
     } else {
         QTRY_COMPARE(QToolTip::text(), QStringLiteral("No definition of big_label"));
-        QCOMPARE(m_form->activeEditor(), main);
+        QCOMPARE(activeEditor(), main);
     }
     // The other include counts either way.
-    m_form->mdiArea()->setActiveSubWindow(main->subWindow());
+    area()->setActiveSubWindow(main->subWindow());
     putCaret(main, "jsr vsy");
-    trigger("Gotodefinition1");
-    QCOMPARE(QFileInfo(m_form->activeEditor()->Caption()).fileName(), QStringLiteral("defs.inc"));
+    m_navigation->goToDefinition(activeEditor());
+    QCOMPARE(QFileInfo(activeEditor()->Caption()).fileName(), QStringLiteral("defs.inc"));
 }
 
 void TestSourceNavigation::helpOnTheWordAtTheCaret_data()
@@ -605,11 +553,11 @@ void TestSourceNavigation::helpOnTheWordAtTheCaret()
     QFETCH(QString, note);
     TFormEdit *main = open(fileName, text);
     putCaret(main, before);
-    trigger("Instructionhelp1");
+    m_navigation->showHelp(activeEditor());
     const QString help = helpOn.isEmpty() ? note : asmHelpText(helpOn, HelpFormat::RichText);
     QVERIFY(!help.isEmpty());
     QTRY_COMPARE(QToolTip::text(), help);
-    QCOMPARE(status(), QStringLiteral("before"));
+    QCOMPARE(m_host->status(), QStringLiteral("before"));
     QCOMPARE(main->textBytes(), text);
 }
 

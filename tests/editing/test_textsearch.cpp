@@ -1,6 +1,6 @@
 // Searching and replacing in the text control: the match found in each direction, with or
 // without case and whole words, and Replace all as one step of undo.
-#include "support/mainwindow.h"
+#include "support/editorhost.h"
 #include "support/textcontrol.h"
 #include "editing/textsearch.h"
 
@@ -25,21 +25,21 @@ private slots:
     void replaceAllKeepsCaretAndView();
 
 private:
-    TForm1 *window() const { return m_main->window(); }
+    FakeEditorHost *host() const { return m_host.get(); }
 
-    std::unique_ptr<MainWindowFixture> m_main;
+    std::unique_ptr<FakeEditorHost> m_host;
 };
 
 void TestTextSearch::init()
 {
-    m_main = std::make_unique<MainWindowFixture>();
-    QVERIFY(m_main->show());
-    QVERIFY(m_main->activate());
+    m_host = std::make_unique<FakeEditorHost>();
+    QVERIFY(m_host->show());
+    QVERIFY(m_host->activate());
 }
 
 void TestTextSearch::cleanup()
 {
-    m_main.reset();
+    m_host.reset();
 }
 
 void TestTextSearch::findText_data()
@@ -98,7 +98,7 @@ void TestTextSearch::findText()
     QFETCH(SearchFrom, from);
     QFETCH(SearchOutcome, outcome);
     QFETCH(int, matchStart);
-    auto *editor = editorWith(window(), text);
+    auto *editor = editorWith(host(), text);
     QsciScintilla *control = editor->RichEdit1;
     select(control, selectedFrom, selectedTo);
     QCOMPARE(::findText(control, pattern, {caseSensitive, wholeWords}, from), outcome);
@@ -129,7 +129,7 @@ void TestTextSearch::replaceSelectedMatch()
     QFETCH(int, selectedTo);
     QFETCH(bool, replaced);
     QFETCH(QByteArray, after);
-    auto *editor = editorWith(window(), "one two two");
+    auto *editor = editorWith(host(), "one two two");
     QsciScintilla *text = editor->RichEdit1;
     select(text, selectedFrom, selectedTo);
     QCOMPARE(::replaceSelectedMatch(text, QStringLiteral("two"), QStringLiteral("TWO"), {}), replaced);
@@ -167,7 +167,7 @@ void TestTextSearch::replaceAllIsOneUndoStep()
     QFETCH(bool, wholeWords);
     QFETCH(int, count);
     QFETCH(QByteArray, after);
-    auto *editor = editorWith(window(), text);
+    auto *editor = editorWith(host(), text);
     QCOMPARE(::replaceAll(editor->RichEdit1, pattern, replacement, {caseSensitive, wholeWords}), count);
     QCOMPARE(editor->textBytes(), after);
     QCOMPARE(editor->hasRealChanges(), count > 0);
@@ -183,7 +183,7 @@ void TestTextSearch::replaceAllKeepsCaretAndView()
     QByteArray text;
     for (int i = 0; i < 300; ++i)
         text += "word " + QByteArray::number(i) + '\n';
-    auto *editor = editorWith(window(), text);
+    auto *editor = editorWith(host(), text);
     QsciScintilla *control = editor->RichEdit1;
     control->setCursorPosition(200, 5); // before "200"
     control->setFirstVisibleLine(190);

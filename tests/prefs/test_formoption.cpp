@@ -1,53 +1,19 @@
 // The options dialog: its life cycle, its layout, and its Browse buttons.
 #include "support/files.h"
-#include "support/mainwindow.h"
 #include "support/modalanswer.h"
+#include "support/optionfields.h"
 #include "support/pictures.h"
+#include "support/testhooks.h"
 #include "prefs/formoption.h"
-#include "core/settingsfile.h"
-#include "prefs/settingsstore.h"
 
-#include <QLineEdit>
-#include <QPushButton>
+#include <QLabel>
+#include <QMainWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
 namespace {
-
-const QStringList fieldNames = {"EditCc", "EditAs", "EditEmu0", "EditEmu1", "EditEmu2", "EditEmu3", "EditEmu4"};
-
-// Commands in field order; blanks and empty ones must survive every round trip.
-const QStringList startCommands = {"cl65 -t pce", "", "mednafen -force_module pce", " emu1 with blanks ",
-                                   "", "'/opt/my emu/run' -f", "emu4"};
-
-QStringList commandsOf(const ToolCommands &commands)
-{
-    return QStringList{commands.CcPath, commands.AsPath} + QStringList(commands.EmuPath.begin(), commands.EmuPath.end());
-}
-
-void setCommands(ToolCommands &commands, const QStringList &texts)
-{
-    commands.CcPath = texts[0];
-    commands.AsPath = texts[1];
-    for (int i = 0; i < 5; ++i)
-        commands.EmuPath[i] = texts[2 + i];
-}
-
-QLineEdit *field(const QString &name)
-{
-    return FormOption->findChild<QLineEdit *>(name);
-}
-
-QStringList fieldTexts()
-{
-    QStringList texts;
-    for (const QString &name : fieldNames)
-        texts << field(name)->text();
-    return texts;
-}
-
 // Replaces a field's text the way a user does: select all, delete, type.
 void retype(QLineEdit *edit, const QString &text)
 {
@@ -56,40 +22,39 @@ void retype(QLineEdit *edit, const QString &text)
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
 }
-
-void click(QWidget *dialog, const char *buttonName)
-{
-    QTest::mouseClick(dialog->findChild<QPushButton *>(buttonName), Qt::LeftButton);
-}
 } // namespace
 
 class TestFormOption : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<MainWindowFixture> m_main;
+    // The dialog's parent window goes before the seams do.
+    std::unique_ptr<TestHooks> m_hooks;
+    std::unique_ptr<QMainWindow> m_window;
+    ToolCommands m_commands;
 
-    QStringList commands() const { return commandsOf(m_main->window()->commands()); }
-    void openPreferences() { m_main->trigger("Preferences1"); }
+    QStringList commands() const { return commandsOf(m_commands); }
+    // What the Preferences item does once the dialog is made.
+    static void openPreferences() { FormOption->exec(); }
 
 private slots:
     void initTestCase() { loadPictures(); }
 
     void init()
     {
-        QFile::remove(SettingsFileName());
-        m_main = std::make_unique<MainWindowFixture>();
-        TForm1 *window = m_main->window();
-        setCommands(window->commands(), startCommands);
-        FormOption = new TFormOption(window->commands(), window);
-        QVERIFY(m_main->show());
+        m_hooks = std::make_unique<TestHooks>();
+        m_window = std::make_unique<QMainWindow>();
+        setCommands(m_commands, startCommands);
+        FormOption = new TFormOption(m_commands, m_window.get());
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
 
     void cleanup()
     {
-        m_main.reset();
+        m_window.reset();
         QVERIFY(!FormOption);
-        QFile::remove(SettingsFileName());
+        m_hooks.reset();
     }
 
     void layoutFollowsTheDesign_data()
@@ -168,7 +133,7 @@ private slots:
     {
         QCOMPARE(fieldTexts(), startCommands);
         // Made once: changing the commands afterwards does not reach the fields.
-        setCommands(m_main->window()->commands(), QStringList(7, QStringLiteral("other")));
+        setCommands(m_commands, QStringList(7, QStringLiteral("other")));
         QVERIFY(answerModal([&] { openPreferences(); }, [](QWidget *modal) {
             QCOMPARE(fieldTexts(), startCommands);
             click(modal, "BitBtnCancel");
@@ -235,43 +200,6 @@ private slots:
         QCOMPARE(commands(), expected);
     }
 
-    void loadOptionsRefillsTheFields()
-    {
-        ToolCommands onDisk;
-        setCommands(onDisk, {"cc-on-disk", "as-on-disk", "e0", "e1", "e2", "e3", "e4"});
-        QVERIFY(writeFile(SettingsFileName(), formatSettings(onDisk)));
-        m_main->trigger("Loadoptions1");
-        QCOMPARE(commands(), commandsOf(onDisk));
-
-        // OK, even without a change, keeps what was loaded instead of writing old texts back.
-        QVERIFY(answerModal([&] { openPreferences(); }, [&](QWidget *modal) {
-            QCOMPARE(fieldTexts(), commandsOf(onDisk));
-            click(modal, "BitBtnOk");
-        }));
-        QCOMPARE(commands(), commandsOf(onDisk));
-    }
-
-    void valuesKeepTheirBytesThroughTheDialog()
-    {
-        // Latin-1 and UTF-8 values, written back as the very bytes they were read as.
-        const QByteArray onDisk = "emu0=/opt/\xe9mu\r\nemu1=/opt/\xc3\xa9mu\r\nemu2=e2\r\nemu3=e3\r\nemu4=e4\r\n"
-                                  "pcecc=cc -D\xe9\xff\r\npceas=as\r\n";
-        QFile file(SettingsFileName());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(onDisk);
-        file.close();
-        m_main->trigger("Loadoptions1");
-        QVERIFY(answerModal([&] { openPreferences(); }, [](QWidget *modal) {
-            QCOMPARE(field("EditEmu0")->text(), QString::fromLatin1("/opt/\xe9mu"));
-            QCOMPARE(field("EditEmu1")->text(), QString::fromUtf8("/opt/\xc3\xa9mu"));
-            QCOMPARE(field("EditCc")->text(), QString::fromLatin1("cc -D\xe9\xff"));
-            click(modal, "BitBtnOk");
-        }));
-        m_main->trigger("Saveoptions1");
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), onDisk);
-    }
-
     void browsePutsThePickIntoItsField_data()
     {
         QTest::addColumn<QString>("button");
@@ -298,11 +226,11 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(QString, picked);
         QFETCH(QString, expected);
-        m_main->answerDialogs(accepted, picked);
+        m_hooks->answerDialogs(accepted, picked);
         QVERIFY(answerModal([&] { openPreferences(); }, [&](QWidget *modal) {
             click(modal, qPrintable(button));
-            QCOMPARE(m_main->dialogs.size(), 1);
-            QCOMPARE(m_main->dialogs[0].mode(), FileDialog::Mode::Open);
+            QCOMPARE(m_hooks->dialogs.size(), 1);
+            QCOMPARE(m_hooks->dialogs[0].mode(), FileDialog::Mode::Open);
             QVERIFY(modal->isVisible());
             QStringList expectedFields = startCommands;
             expectedFields[fieldNames.indexOf(fieldName)] = expected;
@@ -345,8 +273,8 @@ private slots:
             QCOMPARE(field("EditCc")->text(), command);
             click(modal, "BitBtnCancel");
         }));
-        QCOMPARE(m_main->dialogs.size(), 1);
-        QCOMPARE(m_main->dialogs[0].FileName, offered);
+        QCOMPARE(m_hooks->dialogs.size(), 1);
+        QCOMPARE(m_hooks->dialogs[0].FileName, offered);
     }
 };
 

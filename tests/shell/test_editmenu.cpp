@@ -1,11 +1,16 @@
-// The Edit menu's clipboard commands: by menu and by key, once each, and nothing without a window.
+// The Edit menu's clipboard commands: by menu and by key, once each, and nothing without a window;
+// its bars and its source navigation items, nothing without a window either, and their keys
+// reaching the menu from the text.
+#include "support/files.h"
 #include "support/mainwindow.h"
 #include "support/textcontrol.h"
 #include "editing/formedit.h"
 
 #include <QClipboard>
 #include <QMdiArea>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <Qsci/qsciscintilla.h>
 #include <QtTest>
 #include <memory>
@@ -144,6 +149,68 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
         QCOMPARE(m_main->panel(1), QString());
         QVERIFY(m_main->window()->mdiArea()->subWindowList().isEmpty());
+    }
+
+    void barCommandsWithoutAWindowDoNothing()
+    {
+        QVERIFY(m_main->window()->mdiArea()->subWindowList().isEmpty());
+        for (const char *command : {"Find1", "Replace1", "Gotoline1"})
+            m_main->trigger(command);
+        QVERIFY(m_main->window()->mdiArea()->subWindowList().isEmpty());
+        QCOMPARE(m_main->panel(2), QString());
+    }
+
+    void navigationItemsAndKeys()
+    {
+        const QList<QAction *> menu = m_main->window()->findChild<QMenu *>(QStringLiteral("edit1"))->actions();
+        QCOMPARE(menu.size(), 13);
+        QCOMPARE(menu.at(7)->objectName(), QStringLiteral("Gotoline1"));
+        QVERIFY(menu.at(8)->isSeparator());
+        const struct { const char *name, *caption, *keys; } expected[] = {
+            {"Gotodefinition1", "Go to &definition", "F12"},
+            {"Gotosymbol1", "Go to s&ymbol...", "Ctrl+Shift+O"},
+            {"Complete1", "Co&mplete word", "Ctrl+Space"},
+            {"Instructionhelp1", "&Help on word", "F1"},
+        };
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(menu.at(9 + i)->objectName(), QLatin1String(expected[i].name));
+            QCOMPARE(menu.at(9 + i)->text(), QLatin1String(expected[i].caption));
+            QCOMPARE(menu.at(9 + i)->shortcut(), QKeySequence(QLatin1String(expected[i].keys)));
+        }
+        // No key belongs to two commands.
+        QList<QKeySequence> keys;
+        for (const QAction *action : m_main->window()->findChildren<QAction *>()) {
+            if (action->shortcut().isEmpty())
+                continue;
+            QVERIFY2(!keys.contains(action->shortcut()), qPrintable(action->shortcut().toString()));
+            keys << action->shortcut();
+        }
+    }
+
+    void navigationKeysReachTheMenuFromTheText_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("go to definition") << "Gotodefinition1" << QKeySequence(Qt::Key_F12);
+        QTest::newRow("go to symbol") << "Gotosymbol1" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O);
+        QTest::newRow("complete") << "Complete1" << QKeySequence(Qt::CTRL | Qt::Key_Space);
+        QTest::newRow("help") << "Instructionhelp1" << QKeySequence(Qt::Key_F1);
+    }
+
+    void navigationKeysReachTheMenuFromTheText()
+    {
+        QFETCH(QString, item);
+        QFETCH(QKeySequence, keys);
+        QTemporaryDir folder;
+        const QString fileName = folder.filePath(QStringLiteral("main.s"));
+        QVERIFY(writeFile(fileName, "  lda #1\n"));
+        TFormEdit *editor = m_main->window()->openFile(fileName);
+        QAction *action = m_main->action(qPrintable(item));
+        action->disconnect(m_main->window());
+        QSignalSpy triggered(action, &QAction::triggered);
+        QTest::keySequence(editor->RichEdit1, keys);
+        QCOMPARE(triggered.size(), 1);
+        QCOMPARE(editor->textBytes(), QByteArray("  lda #1\n"));
     }
 };
 

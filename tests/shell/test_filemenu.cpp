@@ -2,8 +2,10 @@
 #include "support/files.h"
 #include "support/hostilenames.h"
 #include "support/mainwindow.h"
+#include "editing/diskchangebar.h"
 #include "editing/formedit.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -32,6 +34,7 @@ private slots:
     void saveAsOverwritesAndWritesEmptyDocuments();
     void failedSaveKeepsFlagsAndOldFile();
     void failedWriteBackSaysTheFileMayBeDamaged();
+    void saveTellsAnotherWindowOnTheSameFile();
     void commandsWithoutAnEditorDoNothing();
     void closeWithoutWindowStillReports();
     void closingAsksOnlyForRealChanges_data();
@@ -295,6 +298,30 @@ void TestFileMenu::failedWriteBackSaysTheFileMayBeDamaged()
     QCOMPARE(editor->textBytes(), QByteArray("newold"));
     QVERIFY(editor->Modified());
     QVERIFY(editor->hasRealChanges());
+}
+
+void TestFileMenu::saveTellsAnotherWindowOnTheSameFile()
+{
+    const QString fileName = path(QStringLiteral("game.c"));
+    QVERIFY(writeFile(fileName, "one\ntwo\nthree\n"));
+    // Written an hour ago: the save that follows gives it another time.
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::ReadWrite)
+            && file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    TFormEdit *first = window()->openFile(fileName);
+    TFormEdit *second = window()->openFile(fileName);
+    second->RichEdit1->setFocus();
+    QTest::keyClicks(second->RichEdit1, QStringLiteral("second "));
+    m_main->trigger("Save1");
+    // The other window learns of it at once, and its own save asks.
+    QCOMPARE(first->diskChangeBar()->note(), QStringLiteral("This file was changed on disk."));
+    QVERIFY(second->diskChangeBar()->isHidden());
+    window()->mdiArea()->setActiveSubWindow(first->subWindow());
+    first->RichEdit1->setFocus();
+    QTest::keyClicks(first->RichEdit1, QStringLiteral("first "));
+    m_main->trigger("Save1");
+    QCOMPARE(m_main->confirmations.size(), 1);
+    QCOMPARE(readFile(fileName), QByteArray("second one\ntwo\nthree\n"));
 }
 
 void TestFileMenu::commandsWithoutAnEditorDoNothing()

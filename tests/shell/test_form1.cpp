@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -41,6 +42,7 @@ private slots:
     void menuShortcutsWorkWhileTyping();
     void failingCommandIsReportedAndProgramCarriesOn();
     void quitWithoutRealChangesClosesWithoutAsking();
+    void ctrlF4ClosesTheActiveWindow();
     void ctrlF6ActivatesTheNextWindow();
     void openFilesReportsUnreadableAndOpensTheRest();
     void droppedFilesOpen();
@@ -239,6 +241,21 @@ void TestForm1::quitWithoutRealChangesClosesWithoutAsking()
     QVERIFY(m_main->questions.isEmpty());
     QVERIFY(m_main->boxes.isEmpty());
     QVERIFY(!QFileInfo::exists(SettingsFileName()));
+}
+
+void TestForm1::ctrlF4ClosesTheActiveWindow()
+{
+    QVERIFY(m_main->show());
+    QVERIFY(m_main->activate());
+    auto *first = new TFormEdit(m_main->window());
+    QPointer<TFormEdit> second = new TFormEdit(m_main->window());
+    QTest::keyClick(second->RichEdit1, Qt::Key_Down);
+    QVERIFY(second->Modified());
+    QTest::keyClick(second->RichEdit1, Qt::Key_F4, Qt::ControlModifier);
+    QCOMPARE(m_main->status(), QStringLiteral("Window destroyed."));
+    QTRY_VERIFY(second.isNull());
+    QCOMPARE(m_main->window()->mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(m_main->window()->activeEditor(), first);
 }
 
 void TestForm1::ctrlF6ActivatesTheNextWindow()

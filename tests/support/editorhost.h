@@ -33,10 +33,18 @@ public:
     void modifiedChanged() override { ++modifiedChanges; }
 
     QMainWindow *window() { return &m_window; }
+    // What a status line would show now: the last message.
+    QString status() const { return statuses.isEmpty() ? QString() : statuses.last(); }
     bool show()
     {
         m_window.show();
         return QTest::qWaitForWindowExposed(&m_window);
+    }
+    // As after a click on it: a window manager would make the shown window active.
+    bool activate()
+    {
+        m_window.activateWindow();
+        return QTest::qWaitForWindowActive(&m_window);
     }
     // A new editor window on the file, as the main window's one open path makes it: no window
     // is left behind when the file cannot be read (an Exception).

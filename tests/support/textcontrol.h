@@ -1,15 +1,15 @@
 #pragma once
 
+#include "editing/editorhost.h"
 #include "editing/formedit.h"
-#include "shell/form1.h"
 
 #include <QWidget>
 #include <Qsci/qsciscintilla.h>
 
-// A new editor window of the main window holding the bytes, with the keyboard in its text.
-inline TFormEdit *editorWith(TForm1 *window, const QByteArray &text)
+// A new editor window of the host holding the bytes, with the keyboard in its text.
+inline TFormEdit *editorWith(EditorHost *host, const QByteArray &text)
 {
-    auto *editor = new TFormEdit(window);
+    auto *editor = new TFormEdit(host);
     editor->setTextBytes(text);
     editor->RichEdit1->setFocus();
     return editor;

@@ -1,12 +1,14 @@
-// Build project and Clean project through the main window, with a fake make: where make runs and
-// with what, what the status line says, which documents are saved first, the links of a
-// recursive build, and the image that the run commands start afterwards.
+// The tool session's Build project and Clean project, with a fake make: where make runs and with
+// what, what the status line says, which documents are saved first, the links of a recursive
+// build, and the image that the run commands start afterwards.
+#include "support/editorhost.h"
 #include "support/faketool.h"
 #include "support/files.h"
-#include "support/mainwindow.h"
 #include "support/pressstop.h"
 #include "core/projectfiles.h"
+#include "editing/editorwindows.h"
 #include "editing/formedit.h"
+#include "platform/application.h"
 #include "toolrun/diagnosticmarks.h"
 #include "toolrun/outputmodel.h"
 #include "toolrun/outputpane.h"
@@ -21,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
+
+Q_DECLARE_METATYPE(ToolSession::MakeGoal)
 
 class TestBuildProject : public QObject
 {
@@ -40,13 +44,19 @@ private slots:
     void runStartsTheImageTheBuildMade();
 
 private:
-    TForm1 *form() const { return m_main->window(); }
+    TFormEdit *activeEditor() const { return m_host->editorWindows().active(); }
+    QMdiArea *area() const { return m_host->editorWindows().area(); }
+    // As the Build project and Clean project items do: on the active editor, an Exception shown.
+    void build(ToolSession::MakeGoal goal = ToolSession::MakeGoal::Build)
+    {
+        runGuarded([&] { m_session->build(activeEditor(), goal); });
+    }
     QString path(const QString &relativeName) const { return QDir(folder()).filePath(relativeName); }
     QString folder() const { return QDir(m_dir->path()).canonicalPath(); }
     // Writes a file of the project, making its folders.
     bool put(const QString &relativeName, const QByteArray &bytes) const;
     TFormEdit *openFile(const QString &relativeName, const QByteArray &text = "int x;\n");
-    OutputPane *pane() const { return form()->findChild<OutputPane *>(); }
+    OutputPane *pane() const { return m_session->outputPane(); }
     QString paneText() const;
     // Makes make, found first on PATH, the fake tool; or, with `installed` false, no make at all.
     void installMake(bool installed = true);
@@ -54,7 +64,9 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QTemporaryDir> m_bin;
     std::unique_ptr<FakeTool> m_tool;
-    std::unique_ptr<MainWindowFixture> m_main;
+    std::unique_ptr<FakeEditorHost> m_host;
+    ToolCommands m_commands;
+    ToolSession *m_session = nullptr; // the host's window owns it
     QByteArray m_path;
 };
 
@@ -67,16 +79,18 @@ void TestBuildProject::init()
         QSKIP("a folder above the temporary folder holds a makefile");
     m_path = qgetenv("PATH");
     m_tool = std::make_unique<FakeTool>(m_bin->filePath(QStringLiteral("tool.log")));
-    m_main = std::make_unique<MainWindowFixture>();
-    form()->resize(800, 600);
-    QVERIFY(m_main->show());
-    form()->ShowStatus(QStringLiteral("before"));
+    m_host = std::make_unique<FakeEditorHost>();
+    m_commands = ToolCommands();
+    m_session = new ToolSession(m_host->window(), m_host->editorWindows(), m_commands);
+    connect(m_session, &ToolSession::statusMessage, this, [this](const QString &text) { m_host->ShowStatus(text); });
+    QVERIFY(m_host->show());
+    m_host->ShowStatus(QStringLiteral("before"));
     installMake();
 }
 
 void TestBuildProject::cleanup()
 {
-    m_main.reset();
+    m_host.reset();
     m_tool.reset();
     qputenv("PATH", m_path);
     m_bin.reset();
@@ -99,7 +113,7 @@ bool TestBuildProject::put(const QString &relativeName, const QByteArray &bytes)
 
 TFormEdit *TestBuildProject::openFile(const QString &relativeName, const QByteArray &text)
 {
-    return put(relativeName, text) ? form()->openFile(path(relativeName)) : nullptr;
+    return put(relativeName, text) ? m_host->open(path(relativeName)) : nullptr;
 }
 
 QString TestBuildProject::paneText() const
@@ -112,29 +126,30 @@ QString TestBuildProject::paneText() const
 
 void TestBuildProject::buildReportsHowMakeEnded_data()
 {
-    QTest::addColumn<QString>("item");
+    QTest::addColumn<ToolSession::MakeGoal>("goal");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<bool>("makeInstalled");
     QTest::addColumn<bool>("pressStop");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("status"); // the status line's last message; %1 is the folder
 
-    QTest::newRow("built") << "Buildproject1" << 0 << true << false << QStringList{"-w"} << "Built %1";
-    QTest::newRow("cleaned") << "Cleanproject1" << 0 << true << false << QStringList{"-w", "clean"} << "Cleaned %1";
-    QTest::newRow("make failed") << "Buildproject1" << 2 << true << false << QStringList{"-w"}
+    QTest::newRow("built") << ToolSession::MakeGoal::Build << 0 << true << false << QStringList{"-w"} << "Built %1";
+    QTest::newRow("cleaned") << ToolSession::MakeGoal::Clean << 0 << true << false << QStringList{"-w", "clean"}
+                             << "Cleaned %1";
+    QTest::newRow("make failed") << ToolSession::MakeGoal::Build << 2 << true << false << QStringList{"-w"}
                                  << "Build failed: %1 (exit code 2)";
-    QTest::newRow("clean failed") << "Cleanproject1" << 2 << true << false << QStringList{"-w", "clean"}
+    QTest::newRow("clean failed") << ToolSession::MakeGoal::Clean << 2 << true << false << QStringList{"-w", "clean"}
                                   << "Clean failed: %1 (exit code 2)";
-    QTest::newRow("no make installed") << "Buildproject1" << 0 << false << false << QStringList{}
+    QTest::newRow("no make installed") << ToolSession::MakeGoal::Build << 0 << false << false << QStringList{}
                                        << "Build failed: %1 (could not start)";
-    QTest::newRow("stopped") << "Buildproject1" << 0 << true << true << QStringList{"-w"}
+    QTest::newRow("stopped") << ToolSession::MakeGoal::Build << 0 << true << true << QStringList{"-w"}
                              << "Build failed: %1 (stopped)";
 }
 
 // The file lies two folders below the Makefile: make runs in the Makefile's folder.
 void TestBuildProject::buildReportsHowMakeEnded()
 {
-    QFETCH(QString, item);
+    QFETCH(ToolSession::MakeGoal, goal);
     QFETCH(int, exitCode);
     QFETCH(bool, makeInstalled);
     QFETCH(bool, pressStop);
@@ -147,45 +162,40 @@ void TestBuildProject::buildReportsHowMakeEnded()
     if (pressStop)
         m_tool->setSleepSeconds(30);
     const PressStop stopper(pressStop);
-    QSignalSpy messages(form()->findChild<ToolSession *>(), &ToolSession::statusMessage);
+    QSignalSpy messages(m_session, &ToolSession::statusMessage);
 
-    m_main->trigger(item.toLatin1());
+    build(goal);
 
     const QString shown = QDir::toNativeSeparators(folder());
-    const bool clean = item == QLatin1String("Cleanproject1");
+    const bool clean = goal == ToolSession::MakeGoal::Clean;
     QCOMPARE(messages.value(0).value(0).toString(),
              QStringLiteral("%1 %2 ...").arg(clean ? "Cleaning" : "Building", shown));
-    QCOMPARE(m_main->status(), status.arg(shown));
+    QCOMPARE(m_host->status(), status.arg(shown));
     QCOMPARE(m_tool->log(), makeInstalled ? QStringList{folder()} + arguments : QStringList{});
     const QString commandLine = clean ? QStringLiteral("make -w clean") : QStringLiteral("make -w");
     QVERIFY(paneText().startsWith(QStringLiteral("Running: %1\nIn folder: %2").arg(commandLine, shown)));
-    QVERIFY(m_main->boxes.isEmpty());
+    QVERIFY(m_host->boxes.isEmpty());
 }
 
 void TestBuildProject::withoutAMakefileNothingRuns()
 {
     QVERIFY(openFile(QStringLiteral("game/main.c")));
-    m_main->trigger("Buildproject1");
+    build();
     const QString shown = QDir::toNativeSeparators(path(QStringLiteral("game")));
-    QCOMPARE(m_main->status(), QStringLiteral("Build failed: no Makefile in %1 or above").arg(shown));
+    QCOMPARE(m_host->status(), QStringLiteral("Build failed: no Makefile in %1 or above").arg(shown));
     QVERIFY(paneText().contains(shown));
     QCOMPARE(m_tool->log(), QStringList());
 }
 
 void TestBuildProject::untitledDocumentIsNeitherSavedNorBuiltFrom()
 {
-    auto *untitled = new TFormEdit(form());
+    auto *untitled = new TFormEdit(m_host.get());
     QTest::keyClicks(untitled->RichEdit1, QStringLiteral("int y;"));
-    m_main->trigger("Buildproject1");
+    build();
     QCOMPARE(m_tool->log(), QStringList());
-    QVERIFY(m_main->dialogs.isEmpty()); // no save dialog
+    QVERIFY(m_host->dialogs.isEmpty()); // no save dialog
     QVERIFY(untitled->hasRealChanges());
-    QCOMPARE(m_main->status(), QStringLiteral("Build failed: New File (not saved)"));
-    // With no editor at all, nothing happens.
-    delete untitled->subWindow();
-    form()->ShowStatus(QStringLiteral("before"));
-    m_main->trigger("Buildproject1");
-    QCOMPARE(m_main->status(), QStringLiteral("before"));
+    QCOMPARE(m_host->status(), QStringLiteral("Build failed: New File (not saved)"));
 }
 
 void TestBuildProject::changedDocumentsInsideTheProjectAreSavedFirst()
@@ -194,13 +204,14 @@ void TestBuildProject::changedDocumentsInsideTheProjectAreSavedFirst()
     TFormEdit *inside = openFile(QStringLiteral("p/sub/a.c"));
     TFormEdit *unchanged = openFile(QStringLiteral("p/b.c"));
     TFormEdit *outside = openFile(QStringLiteral("other/c.c"));
-    auto *untitled = new TFormEdit(form());
+    auto *untitled = new TFormEdit(m_host.get());
     for (TFormEdit *editor : {inside, outside, untitled})
         QTest::keyClicks(editor->RichEdit1, QStringLiteral("/**/"));
     const QDateTime unchangedTime = QFileInfo(unchanged->Caption()).lastModified();
     // Built from the file inside, whichever window is active.
-    form()->mdiArea()->setActiveSubWindow(inside->subWindow());
-    m_main->trigger("Buildproject1");
+    area()->setActiveSubWindow(inside->subWindow());
+    m_host->modifiedChanges = 0;
+    build();
 
     QCOMPARE(readFile(inside->Caption()), QByteArray("/**/int x;\n"));
     QVERIFY(!inside->hasRealChanges());
@@ -209,7 +220,10 @@ void TestBuildProject::changedDocumentsInsideTheProjectAreSavedFirst()
     QVERIFY(untitled->hasRealChanges());
     QCOMPARE(QFileInfo(unchanged->Caption()).lastModified(), unchangedTime);
     QCOMPARE(m_tool->log().value(0), path(QStringLiteral("p")));
-    QCOMPARE(m_main->panel(1), QStringLiteral(" ")); // the saved active document is no longer Modified
+    // The saved active document is no longer Modified, and the host was told.
+    QCOMPARE(activeEditor(), inside);
+    QVERIFY(!inside->Modified());
+    QVERIFY(m_host->modifiedChanges > 0);
 }
 
 void TestBuildProject::failedSaveBuildsNothing()
@@ -217,13 +231,13 @@ void TestBuildProject::failedSaveBuildsNothing()
     QVERIFY(put(QStringLiteral("Makefile"), "all:\n"));
     TFormEdit *editor = openFile(QStringLiteral("a.c"));
     QTest::keyClicks(editor->RichEdit1, QStringLiteral("/**/"));
-    m_main->writeFaults.failAt(WriteStep::Commit);
-    m_main->trigger("Buildproject1");
-    QCOMPARE(m_main->boxes.size(), 1); // the save's own report
+    m_host->writeFaults.failAt(WriteStep::Commit);
+    build();
+    QCOMPARE(m_host->boxes.size(), 1); // the save's own report
     QCOMPARE(m_tool->log(), QStringList());
     QCOMPARE(readFile(editor->Caption()), QByteArray("int x;\n"));
     QVERIFY(editor->hasRealChanges());
-    QCOMPARE(m_main->status(), QStringLiteral("Build failed: %1 (%2 not saved)")
+    QCOMPARE(m_host->status(), QStringLiteral("Build failed: %1 (%2 not saved)")
                                    .arg(QDir::toNativeSeparators(folder()), editor->Caption()));
 }
 
@@ -241,9 +255,9 @@ void TestBuildProject::errorsOfASubfolderAreLinks()
                           .arg(folder(), lib)
                           .toUtf8());
     m_tool->setExitCode(2);
-    form()->mdiArea()->setActiveSubWindow(main->subWindow());
+    area()->setActiveSubWindow(main->subWindow());
 
-    m_main->trigger("Buildproject1");
+    build();
 
     std::vector<QString> places;
     for (const Diagnostic &diagnostic : pane()->diagnostics())
@@ -253,16 +267,16 @@ void TestBuildProject::errorsOfASubfolderAreLinks()
     const QModelIndexList selected = pane()->view()->selectionModel()->selectedRows();
     QCOMPARE(selected.size(), 1);
     QVERIFY(selected[0].data().toString().startsWith(QLatin1String("util.c(2)")));
-    m_main->trigger("NextError1");
-    auto *opened = qobject_cast<TFormEdit *>(form()->mdiArea()->currentSubWindow()->widget());
+    m_session->nextError();
+    auto *opened = qobject_cast<TFormEdit *>(area()->currentSubWindow()->widget());
     QCOMPARE(opened->Caption(), path(QStringLiteral("lib/util.c")));
     int line = -1, index = -1;
     opened->RichEdit1->getCursorPosition(&line, &index);
     QCOMPARE(line, 1);
     QVERIFY(opened->RichEdit1->markersAtLine(1) != 0);
     // Shift+F8 wraps round to make's own line in the top folder.
-    m_main->trigger("PreviousError1");
-    opened = qobject_cast<TFormEdit *>(form()->mdiArea()->currentSubWindow()->widget());
+    m_session->previousError();
+    opened = qobject_cast<TFormEdit *>(area()->currentSubWindow()->widget());
     QCOMPARE(opened->Caption(), path(QStringLiteral("Makefile")));
     opened->RichEdit1->getCursorPosition(&line, &index);
     QCOMPARE(line, 1);
@@ -274,23 +288,23 @@ void TestBuildProject::runStartsTheImageTheBuildMade()
     TFormEdit *util = openFile(QStringLiteral("src/util.c"));
     QVERIFY(put(QStringLiteral("out/game.cue"), "FILE game.iso BINARY\n"));
     QVERIFY(put(QStringLiteral("out/game.iso"), ""));
-    form()->commands().EmuPath[0] = FakeTool::command(QStringLiteral("emu"));
-    form()->mdiArea()->setActiveSubWindow(util->subWindow());
+    m_commands.EmuPath[0] = FakeTool::command(QStringLiteral("emu"));
+    area()->setActiveSubWindow(util->subWindow());
 
-    m_main->trigger("Runwithemu01");
+    m_session->runEmulator(activeEditor(), 0);
     const QString cue = path(QStringLiteral("out/game.cue"));
     QCOMPARE(m_tool->log(), (QStringList{path(QStringLiteral("out")), QStringLiteral("emu"), cue}));
     QVERIFY(paneText().startsWith(QStringLiteral("Running: ") + FakeTool::command(QStringLiteral("emu"))));
     QVERIFY(paneText().section(u'\n', 0, 0).contains(cue));
 
     m_tool->setExitCode(3);
-    m_main->trigger("Runwithemu01");
-    QCOMPARE(m_main->status(), QStringLiteral("Run failed: %1 (exit code 3)").arg(cue));
+    m_session->runEmulator(activeEditor(), 0);
+    QCOMPARE(m_host->status(), QStringLiteral("Run failed: %1 (exit code 3)").arg(cue));
 
     // The file's own image comes first once it exists.
     QVERIFY(put(QStringLiteral("src/util.pce"), ""));
     m_tool->setExitCode(0);
-    m_main->trigger("Runwithemu01");
+    m_session->runEmulator(activeEditor(), 0);
     QCOMPARE(m_tool->log().value(2), path(QStringLiteral("src/util.pce")));
 }
 

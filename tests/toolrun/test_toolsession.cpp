@@ -1,20 +1,19 @@
-// The compile and run commands through the main window: how a tool ended, the command line it
-// got and where it ran, the Output pane, and the diagnostics marked in and stepped through the
-// editors.
+// The tool session's compile and run commands: how a tool ended, the command line it got and
+// where it ran, the Output pane, and the diagnostics marked in and stepped through the editors.
+#include "support/editorhost.h"
 #include "support/faketool.h"
 #include "support/files.h"
 #include "support/hostilenames.h"
-#include "support/mainwindow.h"
 #include "support/pressstop.h"
 #include "core/filenames.h"
+#include "core/sourcelanguage.h"
 #include "toolrun/diagnosticmarks.h"
 #include "toolrun/outputmodel.h"
 #include "toolrun/outputpane.h"
-#include "toolrun/outputview.h"
-#include "toolrun/toolrunner.h"
+#include "toolrun/toolsession.h"
+#include "editing/editorwindows.h"
 #include "editing/formedit.h"
 
-#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
@@ -33,35 +32,32 @@ private slots:
 
     void compileReportsHowTheToolEnded_data();
     void compileReportsHowTheToolEnded();
-    void compilingIsPaintedBeforeTheToolStarts();
-    void smartCompileChoosesByExtension_data();
-    void smartCompileChoosesByExtension();
     void untitledDocumentCompilesInTheProgramsFolder();
     void hostileFileNameReachesTheToolWhole_data();
     void hostileFileNameReachesTheToolWhole();
     void runWithEmulator_data();
     void runWithEmulator();
-    void withoutAnEditorNothingHappens();
     void compilersSpeakEnglishEmulatorsTheUsersLanguage();
     void outputPaneShowsTheRun();
     void errorLinksOpenTheFileAtTheLine();
     void errorLinkToAMissingFileOpensNoWindow();
     void diagnosticsAreMarkedInTheirEditors();
-    void f8FromTheEditorStepsToTheNextError();
-    void copyKeyInTheOutputPaneCopiesItsSelection();
 
 private:
-    TForm1 *form() const { return m_main->window(); }
+    TFormEdit *activeEditor() const { return m_host->editorWindows().active(); }
+    QMdiArea *area() const { return m_host->editorWindows().area(); }
     TFormEdit *openFile(const QString &relativeName, const QByteArray &text = "int x;\n");
     TFormEdit *openUntitled();
     QString folder() const { return QDir(m_dir->path()).canonicalPath(); }
-    OutputPane *pane() const { return form()->findChild<OutputPane *>(); }
+    OutputPane *pane() const { return m_session->outputPane(); }
     // The Output pane's lines, one after the other.
     QString paneText() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakeTool> m_tool;
-    std::unique_ptr<MainWindowFixture> m_main;
+    std::unique_ptr<FakeEditorHost> m_host;
+    ToolCommands m_commands;
+    ToolSession *m_session = nullptr; // the host's window owns it
 };
 
 void TestToolSession::init()
@@ -69,15 +65,17 @@ void TestToolSession::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_tool = std::make_unique<FakeTool>(m_dir->filePath(QStringLiteral("tool.log")));
-    m_main = std::make_unique<MainWindowFixture>();
-    form()->resize(800, 600);
-    QVERIFY(m_main->show());
-    form()->ShowStatus(QStringLiteral("before"));
+    m_host = std::make_unique<FakeEditorHost>();
+    m_commands = ToolCommands();
+    m_session = new ToolSession(m_host->window(), m_host->editorWindows(), m_commands);
+    connect(m_session, &ToolSession::statusMessage, this, [this](const QString &text) { m_host->ShowStatus(text); });
+    QVERIFY(m_host->show());
+    m_host->ShowStatus(QStringLiteral("before"));
 }
 
 void TestToolSession::cleanup()
 {
-    m_main.reset();
+    m_host.reset();
     m_tool.reset();
     m_dir.reset();
 }
@@ -94,12 +92,12 @@ TFormEdit *TestToolSession::openFile(const QString &relativeName, const QByteArr
 {
     const QString path = m_dir->filePath(relativeName);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return writeFile(path, text) ? form()->openFile(path) : nullptr;
+    return writeFile(path, text) ? m_host->open(path) : nullptr;
 }
 
 TFormEdit *TestToolSession::openUntitled()
 {
-    return new TFormEdit(form());
+    return new TFormEdit(m_host.get());
 }
 
 void TestToolSession::compileReportsHowTheToolEnded_data()
@@ -136,15 +134,15 @@ void TestToolSession::compileReportsHowTheToolEnded()
     const QString caption = editor->Caption();
     if (fileName.startsWith(QLatin1String("gone/")))
         QVERIFY(QDir(m_dir->filePath(QStringLiteral("gone"))).removeRecursively());
-    form()->commands().CcPath = toolCommand;
+    m_commands.CcPath = toolCommand;
     m_tool->setExitCode(exitCode.toInt());
     if (pressStop)
         m_tool->setSleepSeconds(30);
     const PressStop stopper(pressStop);
 
-    m_main->trigger("CompileC1");
+    m_session->compile(activeEditor(), ToolSession::Compiler::C);
 
-    QCOMPARE(m_main->status(), reason.isEmpty() ? QStringLiteral("Compiled %1").arg(caption)
+    QCOMPARE(m_host->status(), reason.isEmpty() ? QStringLiteral("Compiled %1").arg(caption)
                                         : QStringLiteral("Compile failed: %1 (%2)").arg(caption, reason));
     if (ran) {
         QCOMPARE(m_tool->log(), (QStringList{folder(), QStringLiteral("-t"), QStringLiteral("pce"), caption}));
@@ -154,94 +152,16 @@ void TestToolSession::compileReportsHowTheToolEnded()
     if (reason == QLatin1String("no tool command set")) {
         QVERIFY(paneText().contains(QStringLiteral("\"C compiler\"")));
     }
-    QVERIFY(m_main->boxes.isEmpty());
-}
-
-void TestToolSession::compilingIsPaintedBeforeTheToolStarts()
-{
-    TFormEdit *editor = openFile(QStringLiteral("game.c"));
-    form()->commands().CcPath = FakeTool::command();
-    m_main->trigger("CompileC1"); // makes the runner
-
-    auto *panel = form()->findChild<QLabel *>(QStringLiteral("Panel2"));
-    QStringList painted;
-    class PaintRecorder : public QObject
-    {
-    public:
-        explicit PaintRecorder(QStringList &texts) : m_texts(texts) {}
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                m_texts << static_cast<QLabel *>(watched)->text();
-            return false;
-        }
-        QStringList &m_texts;
-    } recorder(painted);
-    panel->installEventFilter(&recorder);
-    QStringList paintedWhenStarted;
-    auto *runner = form()->findChild<ToolRunner *>();
-    QVERIFY(runner);
-    connect(runner, &ToolRunner::started, this, [&] { paintedWhenStarted = painted; });
-
-    m_main->trigger("CompileC1");
-    panel->removeEventFilter(&recorder);
-    QVERIFY(paintedWhenStarted.contains(QStringLiteral("Compiling %1 ...").arg(editor->Caption())));
-    QCOMPARE(m_main->status(), QStringLiteral("Compiled %1").arg(editor->Caption()));
-}
-
-void TestToolSession::smartCompileChoosesByExtension_data()
-{
-    QTest::addColumn<QString>("fileName");
-    QTest::addColumn<QString>("tool");
-    QTest::newRow(".c") << "game.c" << "cc";
-    QTest::newRow(".C") << "GAME.C" << "cc";
-    QTest::newRow("several dots") << "game.old.c" << "cc";
-    QTest::newRow(".s") << "x.s" << "as";
-    QTest::newRow(".S") << "X.S" << "as";
-    QTest::newRow(".asm") << "x.asm" << "as";
-    QTest::newRow(".ASM") << "x.ASM" << "as";
-    QTest::newRow(".Asm") << "x.Asm" << "as";
-    QTest::newRow(".h") << "x.h" << "";
-    QTest::newRow(".cpp") << "x.cpp" << "";
-    QTest::newRow(".txt") << "x.txt" << "";
-    QTest::newRow("bare dot") << "notes." << "";
-    QTest::newRow("dot in a folder name") << "src.bak/readme" << "";
-    QTest::newRow("untitled") << "" << "";
-}
-
-void TestToolSession::smartCompileChoosesByExtension()
-{
-    QFETCH(QString, fileName);
-    QFETCH(QString, tool);
-    TFormEdit *editor = fileName.isEmpty() ? openUntitled() : openFile(fileName);
-    QVERIFY(editor);
-    form()->commands().CcPath = FakeTool::command(QStringLiteral("cc"));
-    form()->commands().AsPath = FakeTool::command(QStringLiteral("as"));
-
-    m_main->trigger("Smartcompile1");
-
-    if (tool.isEmpty()) {
-        QCOMPARE(m_main->boxes.size(), 1);
-        QCOMPARE(m_main->boxes[0].text, QStringLiteral("Can't determine file type"));
-        QCOMPARE(m_main->boxes[0].caption, QStringLiteral("Smart compiling aborted"));
-        QCOMPARE(m_main->boxes[0].icon, MessageIcon::Critical);
-        QCOMPARE(m_tool->log(), QStringList());
-        QCOMPARE(m_main->status(), QStringLiteral("before"));
-        QVERIFY(!pane());
-    } else {
-        QVERIFY(m_main->boxes.isEmpty());
-        QCOMPARE(m_tool->log(), (QStringList{folder(), tool, editor->Caption()}));
-        QCOMPARE(m_main->status(), QStringLiteral("Compiled %1").arg(editor->Caption()));
-    }
+    QVERIFY(m_host->boxes.isEmpty());
 }
 
 void TestToolSession::untitledDocumentCompilesInTheProgramsFolder()
 {
     openUntitled();
-    form()->commands().AsPath = FakeTool::command();
-    m_main->trigger("Compileasm1");
+    m_commands.AsPath = FakeTool::command();
+    m_session->compile(activeEditor(), ToolSession::Compiler::Assembler);
     QCOMPARE(m_tool->log(), (QStringList{QDir::current().canonicalPath(), QStringLiteral("New File")}));
-    QCOMPARE(m_main->status(), QStringLiteral("Compiled New File"));
+    QCOMPARE(m_host->status(), QStringLiteral("Compiled New File"));
 }
 
 void TestToolSession::hostileFileNameReachesTheToolWhole_data()
@@ -259,15 +179,15 @@ void TestToolSession::hostileFileNameReachesTheToolWhole()
     TFormEdit *editor = openFile(name, "int x;\n");
     QVERIFY(editor);
     QTest::keyClicks(editor->RichEdit1, QStringLiteral("/**/"));
-    m_main->trigger("Save1");
+    QVERIFY(editor->save());
     QCOMPARE(readFile(editor->Caption()), QByteArray("/**/int x;\n"));
 
-    form()->commands().CcPath = FakeTool::command();
-    form()->commands().AsPath = FakeTool::command();
-    m_main->trigger("Smartcompile1");
+    m_commands.CcPath = FakeTool::command();
+    m_commands.AsPath = FakeTool::command();
+    m_session->compile(editor, compilerOfFile(editor->Caption())); // as Smart compile chooses
     QCOMPARE(m_tool->log(), (QStringList{folder(), editor->Caption()}));
-    form()->commands().EmuPath[0] = FakeTool::command();
-    m_main->trigger("Runwithemu01");
+    m_commands.EmuPath[0] = FakeTool::command();
+    m_session->runEmulator(activeEditor(), 0);
     QCOMPARE(m_tool->log(), (QStringList{folder(), RomImageName(editor->Caption())}));
     const QStringList markers = QDir(folder()).entryList({QStringLiteral("PWNED*")});
     QVERIFY2(markers.isEmpty(), qPrintable(markers.join(u' ')));
@@ -309,12 +229,10 @@ void TestToolSession::runWithEmulator()
                                                  : QFileInfo(editor->Caption()).canonicalPath();
     const QString image = fileName.isEmpty() ? romImage : m_dir->filePath(romImage);
     for (int i = 0; i < 5; ++i)
-        form()->commands().EmuPath[size_t(i)] = i == index && !blank ? FakeTool::command(QStringLiteral("emu%1").arg(i)) : QString();
+        m_commands.EmuPath[size_t(i)] = i == index && !blank ? FakeTool::command(QStringLiteral("emu%1").arg(i)) : QString();
     m_tool->setExitCode(exitCode.toInt());
 
-    static const char *const actions[] = {"Runwithemu01", "Runwithemu11", "Runwithemu21", "Runwithemu31",
-                                          "Runwithemu41"};
-    m_main->trigger(actions[index]);
+    m_session->runEmulator(activeEditor(), index);
 
     if (blank) {
         QCOMPARE(m_tool->log(), QStringList());
@@ -322,7 +240,7 @@ void TestToolSession::runWithEmulator()
     } else {
         QCOMPARE(m_tool->log(), (QStringList{runFolder, QStringLiteral("emu%1").arg(index), image}));
     }
-    QCOMPARE(m_main->status(), reason.isEmpty() ? QStringLiteral("before")
+    QCOMPARE(m_host->status(), reason.isEmpty() ? QStringLiteral("before")
                                         : QStringLiteral("Run failed: %1 (%2)").arg(image, reason));
 }
 
@@ -337,11 +255,11 @@ void TestToolSession::compilersSpeakEnglishEmulatorsTheUsersLanguage()
     qputenv("LANGUAGE", "fr");
     const QString show = QStringLiteral("printf 'messages=%s all=%s language=%s\\n' \"$LC_MESSAGES\" \"$LC_ALL\" "
                                         "\"$LANGUAGE\"; true");
-    form()->commands().CcPath = show;
-    form()->commands().EmuPath[0] = show;
-    m_main->trigger("CompileC1");
+    m_commands.CcPath = show;
+    m_commands.EmuPath[0] = show;
+    m_session->compile(activeEditor(), ToolSession::Compiler::C);
     const QString compiled = paneText();
-    m_main->trigger("Runwithemu01");
+    m_session->runEmulator(activeEditor(), 0);
     const QString played = paneText();
     for (const auto &[name, value] : {std::pair{"LC_ALL", savedAll}, std::pair{"LANGUAGE", savedLanguage}}) {
         if (value.isNull())
@@ -353,38 +271,23 @@ void TestToolSession::compilersSpeakEnglishEmulatorsTheUsersLanguage()
     QVERIFY2(played.contains(QStringLiteral("all=fr_FR.UTF-8 language=fr\n")), qPrintable(played));
 }
 
-void TestToolSession::withoutAnEditorNothingHappens()
-{
-    form()->commands().CcPath = FakeTool::command();
-    form()->commands().AsPath = FakeTool::command();
-    for (size_t i = 0; i < 5; ++i)
-        form()->commands().EmuPath[i] = FakeTool::command();
-    for (const char *action : {"Smartcompile1", "Compileasm1", "CompileC1", "Runwithemu01", "Runwithemu11",
-                               "Runwithemu21", "Runwithemu31", "Runwithemu41", "NextError1", "PreviousError1"})
-        m_main->trigger(action);
-    QCOMPARE(m_tool->log(), QStringList());
-    QCOMPARE(m_main->status(), QStringLiteral("before"));
-    QVERIFY(m_main->boxes.isEmpty());
-    QVERIFY(!pane());
-}
-
 void TestToolSession::outputPaneShowsTheRun()
 {
     TFormEdit *editor = openFile(QStringLiteral("game.c"));
     editor->RichEdit1->insert(QStringLiteral("unsaved "));
     editor->setModified(true);
-    form()->commands().CcPath = FakeTool::command(QStringLiteral("-t pce"));
+    m_commands.CcPath = FakeTool::command(QStringLiteral("-t pce"));
     m_tool->setOutput("game.c(1): Error: Undefined symbol: 'x'");
     m_tool->setExitCode(1);
 
-    m_main->trigger("CompileC1");
+    m_session->compile(activeEditor(), ToolSession::Compiler::C);
 
     OutputPane *output = pane();
     QVERIFY(output);
     QVERIFY(output->isVisible());
-    QCOMPARE(form()->dockWidgetArea(output), Qt::BottomDockWidgetArea);
+    QCOMPARE(m_host->window()->dockWidgetArea(output), Qt::BottomDockWidgetArea);
     const QStringList lines = paneText().split(u'\n');
-    QCOMPARE(lines.value(0), QStringLiteral("Running: %1 '%2'").arg(form()->commands().CcPath, editor->Caption()));
+    QCOMPARE(lines.value(0), QStringLiteral("Running: %1 '%2'").arg(m_commands.CcPath, editor->Caption()));
     QCOMPARE(lines.value(1), QStringLiteral("In folder: %1").arg(folder()));
     QVERIFY(lines.value(2).contains(QStringLiteral("unsaved changes")));
     QCOMPARE(lines.value(3), QStringLiteral("game.c(1): Error: Undefined symbol: 'x'"));
@@ -397,7 +300,7 @@ void TestToolSession::outputPaneShowsTheRun()
     // Hidden by the user, the pane comes back with the next run.
     output->close();
     editor->save();
-    m_main->trigger("CompileC1");
+    m_session->compile(activeEditor(), ToolSession::Compiler::C);
     QVERIFY(output->isVisible());
     QVERIFY(!paneText().contains(QStringLiteral("unsaved changes")));
 }
@@ -405,15 +308,15 @@ void TestToolSession::outputPaneShowsTheRun()
 void TestToolSession::diagnosticsAreMarkedInTheirEditors()
 {
     QVERIFY(openFile(QStringLiteral("header.h"), "#define A 1\n"));
-    form()->mdiArea()->currentSubWindow()->close();
+    area()->currentSubWindow()->close();
     TFormEdit *main = openFile(QStringLiteral("main.c"), "one\ntwo\nthree\nfour\nfive\n");
     QsciScintilla *text = main->RichEdit1;
-    form()->commands().CcPath = FakeTool::command();
+    m_commands.CcPath = FakeTool::command();
     m_tool->setOutput("main.c(2): Error: bad\n"
                                 "main.c:4:1: warning: odd\n"
                                 ";error: header.h(1)\n;*** h ***");
     m_tool->setExitCode(1);
-    m_main->trigger("CompileC1");
+    m_session->compile(activeEditor(), ToolSession::Compiler::C);
 
     const int error = diagnosticMarker(Severity::Error);
     const int warning = diagnosticMarker(Severity::Warning);
@@ -439,18 +342,18 @@ void TestToolSession::diagnosticsAreMarkedInTheirEditors()
                                        QStringLiteral("5:%1:Warning: odd").arg(warning)}));
 
     // A file opened through a link gets its marks too.
-    m_main->trigger("NextError1");
-    m_main->trigger("NextError1");
-    m_main->trigger("NextError1");
-    TFormEdit *header = form()->activeEditor();
+    m_session->nextError();
+    m_session->nextError();
+    m_session->nextError();
+    TFormEdit *header = activeEditor();
     QCOMPARE(QFileInfo(header->Caption()).fileName(), QStringLiteral("header.h"));
     QCOMPARE(marks(header->RichEdit1), QStringList{QStringLiteral("1:%1:Error: h").arg(error)});
 
     // The next run replaces them all.
     m_tool->setOutput("main.c(1): Warning: new");
     m_tool->setExitCode(0);
-    form()->mdiArea()->setActiveSubWindow(main->subWindow());
-    m_main->trigger("CompileC1");
+    area()->setActiveSubWindow(main->subWindow());
+    m_session->compile(activeEditor(), ToolSession::Compiler::C);
     QCOMPARE(marks(text), QStringList{QStringLiteral("1:%1:Warning: new").arg(warning)});
     QCOMPARE(marks(header->RichEdit1), QStringList());
 
@@ -458,7 +361,7 @@ void TestToolSession::diagnosticsAreMarkedInTheirEditors()
     // also when the second names the file through a link.
     QVERIFY(QFile::link(m_dir->filePath("main.c"), m_dir->filePath("alias.c")));
     m_tool->setOutput("main.c(1): Warning: twice\nalias.c:1:1: warning: twice\nmain.c(1): Warning: twice");
-    m_main->trigger("CompileC1");
+    m_session->compile(activeEditor(), ToolSession::Compiler::C);
     QCOMPARE(marks(text), QStringList{QStringLiteral("1:%1:Warning: twice").arg(warning)});
 }
 
@@ -466,15 +369,15 @@ void TestToolSession::errorLinksOpenTheFileAtTheLine()
 {
     // main.c is open, header.h is not.
     QVERIFY(openFile(QStringLiteral("header.h"), "#define A 1\n#define B 2\n"));
-    form()->mdiArea()->currentSubWindow()->close();
+    area()->currentSubWindow()->close();
     TFormEdit *main = openFile(QStringLiteral("main.c"), "int main()\n{\n\treturn x;\n}\n");
-    form()->commands().CcPath = FakeTool::command();
+    m_commands.CcPath = FakeTool::command();
     m_tool->setOutput("main.c:3:9: error: 'x' undeclared\n"
                                 "header.h(2): Warning: redefined\n"
                                 "main.c(4): Error: done");
     m_tool->setExitCode(1);
-    m_main->trigger("CompileC1");
-    const int windows = int(form()->mdiArea()->subWindowList().size());
+    m_session->compile(activeEditor(), ToolSession::Compiler::C);
+    const int windows = int(area()->subWindowList().size());
     QCOMPARE(windows, 1);
 
     const auto caretOf = [](TFormEdit *editor) {
@@ -483,90 +386,43 @@ void TestToolSession::errorLinksOpenTheFileAtTheLine()
         return QPoint(index, line);
     };
 
-    m_main->trigger("NextError1");
-    QCOMPARE(form()->activeEditor(), main);
+    m_session->nextError();
+    QCOMPARE(activeEditor(), main);
     QCOMPARE(caretOf(main), QPoint(8, 2));
 
-    m_main->trigger("NextError1");
-    TFormEdit *header = form()->activeEditor();
+    m_session->nextError();
+    TFormEdit *header = activeEditor();
     QVERIFY(header != main);
     QCOMPARE(header->Caption(), m_dir->filePath(QStringLiteral("header.h")));
     QVERIFY(!header->Untitled());
     QCOMPARE(header->RichEdit1->text(), QStringLiteral("#define A 1\n#define B 2\n"));
     QCOMPARE(caretOf(header), QPoint(0, 1));
-    QCOMPARE(form()->mdiArea()->subWindowList().size(), windows + 1);
+    QCOMPARE(area()->subWindowList().size(), windows + 1);
 
-    m_main->trigger("PreviousError1");
-    QCOMPARE(form()->activeEditor(), main);
+    m_session->previousError();
+    QCOMPARE(activeEditor(), main);
     // A minimised window comes back: the user would type into a text out of sight.
     header->subWindow()->showMinimized();
-    m_main->trigger("NextError1");
-    QCOMPARE(form()->activeEditor(), header);
+    m_session->nextError();
+    QCOMPARE(activeEditor(), header);
     QVERIFY(!header->subWindow()->isMinimized());
-    QCOMPARE(form()->mdiArea()->subWindowList().size(), windows + 1);
-    m_main->trigger("NextError1");
-    QCOMPARE(form()->activeEditor(), main);
+    QCOMPARE(area()->subWindowList().size(), windows + 1);
+    m_session->nextError();
+    QCOMPARE(activeEditor(), main);
     QCOMPARE(caretOf(main), QPoint(0, 3));
 }
 
 void TestToolSession::errorLinkToAMissingFileOpensNoWindow()
 {
     openFile(QStringLiteral("main.c"));
-    form()->commands().CcPath = FakeTool::command();
+    m_commands.CcPath = FakeTool::command();
     m_tool->setOutput("missing.c(3): Error: x");
-    m_main->trigger("CompileC1");
-    m_main->trigger("NextError1");
-    QCOMPARE(m_main->boxes.size(), 1);
-    QCOMPARE(m_main->boxes[0].text,
+    m_session->compile(activeEditor(), ToolSession::Compiler::C);
+    m_session->nextError();
+    QCOMPARE(m_host->boxes.size(), 1);
+    QCOMPARE(m_host->boxes[0].text,
              QStringLiteral("Impossible d'ouvrir le fichier %1.").arg(m_dir->filePath(QStringLiteral("missing.c"))));
-    QCOMPARE(form()->mdiArea()->subWindowList().size(), 1);
-}
-
-void TestToolSession::f8FromTheEditorStepsToTheNextError()
-{
-    TFormEdit *editor = openFile(QStringLiteral("main.c"), "a\nb\nc\n");
-    form()->commands().CcPath = FakeTool::command();
-    m_tool->setOutput("main.c(2): Error: x\nmain.c(3): Error: y");
-    m_main->trigger("CompileC1");
-    form()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form()));
-    editor->RichEdit1->setFocus();
-
-    int line = -1, index = -1;
-    QTest::keyClick(editor->RichEdit1, Qt::Key_F8);
-    editor->RichEdit1->getCursorPosition(&line, &index);
-    QCOMPARE(line, 1);
-    QTest::keyClick(editor->RichEdit1, Qt::Key_F8);
-    editor->RichEdit1->getCursorPosition(&line, &index);
-    QCOMPARE(line, 2);
-    QTest::keyClick(editor->RichEdit1, Qt::Key_F8, Qt::ShiftModifier);
-    editor->RichEdit1->getCursorPosition(&line, &index);
-    QCOMPARE(line, 1);
-}
-
-void TestToolSession::copyKeyInTheOutputPaneCopiesItsSelection()
-{
-    TFormEdit *editor = openFile(QStringLiteral("main.c"), "int editor_text;\n");
-    form()->commands().CcPath = FakeTool::command();
-    m_tool->setOutput("main.c(1): Error: pane text");
-    m_tool->setExitCode(1);
-    m_main->trigger("CompileC1");
-    editor->RichEdit1->selectAll();
-    OutputView *output = pane()->view();
-    const QModelIndexList found = pane()->model()->match(pane()->model()->index(0), Qt::DisplayRole,
-                                                         QStringLiteral("main.c(1): Error: pane text"));
-    QCOMPARE(found.size(), 1);
-    output->setCurrentIndex(found.first());
-    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-
-    output->setFocus();
-    QTest::keyClick(output, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("main.c(1): Error: pane text"));
-
-    // In the editor, the same key is still the Edit menu's Copy.
-    editor->RichEdit1->setFocus();
-    QTest::keyClick(editor->RichEdit1, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("int editor_text;\n"));
+    QCOMPARE(area()->subWindowList().size(), 1);
 }
 
 QTEST_MAIN(TestToolSession)

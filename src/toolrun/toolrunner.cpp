@@ -1,5 +1,6 @@
 #include "toolrun/toolrunner.h"
 
+#include "core/processgroup.h"
 #include "toolrun/outputpipe.h"
 #include "toolrun/runningdialog.h"
 
@@ -8,12 +9,8 @@
 #include <QEventLoop>
 #include <QProcess>
 
-#ifdef Q_OS_UNIX
-#include <csignal>
 #include <fcntl.h>
-#include <sys/types.h>
 #include <unistd.h>
-#endif
 
 QString failureReason(const ToolResult &result)
 {
@@ -28,18 +25,14 @@ QString failureReason(const ToolResult &result)
     return QStringLiteral("stopped");
 }
 
-ToolRunner::ToolRunner(QWidget *window) : QObject(window), m_window(window)
-{
-    m_killTimer.setSingleShot(true);
-    connect(&m_killTimer, &QTimer::timeout, this, &ToolRunner::killTool);
-}
+ToolRunner::ToolRunner(QWidget *window) : QObject(window), m_window(window) {}
 
 ToolRunner::~ToolRunner() = default;
 
 ToolResult ToolRunner::run(const QString &program, const QStringList &arguments, const QString &workingFolder,
                            const QString &description, const QProcessEnvironment &environment)
 {
-    if (m_process) {
+    if (m_group) {
         ToolResult refused;
         refused.error = QStringLiteral("Another tool is still running");
         return refused;
@@ -53,7 +46,9 @@ ToolResult ToolRunner::run(const QString &program, const QStringList &arguments,
     }
     connect(&output, &OutputPipe::outputArrived, this, &ToolRunner::outputArrived);
 
-    QProcess process;
+    ProcessGroup group;
+    group.setStopGrace(m_stopGrace);
+    QProcess &process = group.process();
     process.setProgram(program);
     process.setArguments(arguments);
     if (!workingFolder.isEmpty())
@@ -66,9 +61,7 @@ ToolResult ToolRunner::run(const QString &program, const QStringList &arguments,
     // read in larger pieces than QProcess reads its own.
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     const int outputEnd = output.writeEnd();
-    process.setChildProcessModifier([outputEnd] {
-        // A group of its own, so that Stop reaches the tool's children too.
-        ::setpgid(0, 0);
+    group.setChildSetup([outputEnd] {
         for (const int channel : {STDOUT_FILENO, STDERR_FILENO}) {
             // Already there (the IDE started without that channel): dup2 would keep it
             // close-on-exec, and the tool would lose the channel.
@@ -78,16 +71,10 @@ ToolResult ToolRunner::run(const QString &program, const QStringList &arguments,
                 ::dup2(outputEnd, channel);
         }
     });
-    connect(&process, &QProcess::finished, this, [this] {
-        m_killTimer.stop();
-        // Children that outlived a stopped tool go with it.
-        if (m_stopRequested)
-            killTool();
-    });
 
     QElapsedTimer clock;
     clock.start();
-    process.start();
+    group.start();
     const bool running = process.waitForStarted(-1);
     output.closeWriteEnd();
     if (!running) {
@@ -97,8 +84,7 @@ ToolResult ToolRunner::run(const QString &program, const QStringList &arguments,
         return result;
     }
 
-    m_process = &process;
-    m_groupId = process.processId();
+    m_group = &group;
     m_stopRequested = false;
     emit started();
     qApp->installEventFilter(this);
@@ -108,9 +94,7 @@ ToolResult ToolRunner::run(const QString &program, const QStringList &arguments,
 
     ToolResult result = resultOf(process);
     result.elapsedMs = clock.elapsed();
-    m_killTimer.stop();
-    m_process = nullptr;
-    m_groupId = 0;
+    m_group = nullptr;
     return result;
 }
 
@@ -118,7 +102,7 @@ void ToolRunner::waitForEnd(const QString &description)
 {
     bool ended = false;
     QEventLoop loop;
-    connect(m_process, &QProcess::finished, &loop, [&] {
+    connect(&m_group->process(), &QProcess::finished, &loop, [&] {
         ended = true;
         loop.quit();
     });
@@ -130,11 +114,11 @@ void ToolRunner::waitForEnd(const QString &description)
 
     if (!ended && !dialogTimer.isActive()) {
         RunningDialog dialog(description, m_window);
-        connect(m_process, &QProcess::finished, &dialog, &QDialog::accept);
+        connect(&m_group->process(), &QProcess::finished, &dialog, &QDialog::accept);
         connect(&dialog, &RunningDialog::stopRequested, this, &ToolRunner::stop);
         dialog.exec();
     }
-    if (m_process->state() != QProcess::NotRunning)
+    if (m_group->process().state() != QProcess::NotRunning)
         finishAfterEventLoopsEnded();
 }
 
@@ -142,42 +126,16 @@ void ToolRunner::finishAfterEventLoopsEnded()
 {
     // The application is quitting under us, and no event loop will run again: end the tool
     // rather than leave it behind, and wait for it without one.
-    stop();
-    if (!m_process->waitForFinished(m_stopGrace)) {
-        killTool();
-        m_process->waitForFinished(-1);
-    }
+    m_stopRequested = true;
+    m_group->end();
 }
 
 void ToolRunner::stop()
 {
-    if (!m_process || m_stopRequested)
+    if (!m_group || m_stopRequested)
         return;
     m_stopRequested = true;
-    terminateTool();
-    m_killTimer.start(m_stopGrace);
-}
-
-// The signals go to the tool's whole process group, so that its children end with it. A group
-// id of 0 would mean our own group.
-void ToolRunner::terminateTool()
-{
-#ifdef Q_OS_UNIX
-    if (m_groupId > 0)
-        ::kill(static_cast<pid_t>(-m_groupId), SIGTERM);
-#else
-    m_process->kill();
-#endif
-}
-
-void ToolRunner::killTool()
-{
-#ifdef Q_OS_UNIX
-    if (m_groupId > 0)
-        ::kill(static_cast<pid_t>(-m_groupId), SIGKILL);
-#else
-    m_process->kill();
-#endif
+    m_group->stop();
 }
 
 ToolResult ToolRunner::resultOf(const QProcess &process) const

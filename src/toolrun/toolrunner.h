@@ -4,8 +4,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
+class ProcessGroup;
 class QProcess;
 class QWidget;
 
@@ -49,9 +49,9 @@ public:
                    const QString &description, const QProcessEnvironment &environment = {});
 
     // Asks the running program and its whole process group to end (SIGTERM), and kills what is
-    // left of the group (SIGKILL) after a grace period or once the program itself has ended.
+    // left of the group (SIGKILL) after a grace period or once the run has returned.
     void stop();
-    bool isRunning() const { return m_process != nullptr; }
+    bool isRunning() const { return m_group != nullptr; }
 
     // Seams for tests.
     void setDialogDelay(int milliseconds) { m_dialogDelay = milliseconds; }
@@ -69,15 +69,11 @@ protected:
 private:
     void waitForEnd(const QString &description);
     void finishAfterEventLoopsEnded();
-    void terminateTool();
-    void killTool();
     ToolResult resultOf(const QProcess &process) const;
 
     QWidget *m_window;
-    QProcess *m_process = nullptr;
-    qint64 m_groupId = 0;
+    ProcessGroup *m_group = nullptr;
     bool m_stopRequested = false;
-    QTimer m_killTimer;
     int m_dialogDelay = 1000;
     int m_stopGrace = 2000;
 };

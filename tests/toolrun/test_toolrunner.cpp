@@ -1,17 +1,21 @@
 // Running one tool: its exit status, its output as it comes, its folder and process group, the
-// Running window for a long run and its Stop, and the windows kept open meanwhile.
+// Running window for a long run and its Stop, a quit during a run, and the windows kept open
+// meanwhile.
 #include "support/fixtures.h"
 #include "toolrun/runningdialog.h"
 #include "toolrun/toolrunner.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 
@@ -107,6 +111,8 @@ private slots:
     void runningWindowOnlyForLongRuns();
     void stopEndsTheToolAndItsChildren_data();
     void stopEndsTheToolAndItsChildren();
+    void quitWhileAToolRunsEndsItsGroup_data();
+    void quitWhileAToolRunsEndsItsGroup();
     void escapeInTheRunningWindowStops();
     void windowsStayOpenWhileAToolRuns();
     void secondRunWhileOneWaitsIsRefused();
@@ -334,6 +340,7 @@ void TestToolRunner::stopEndsTheToolAndItsChildren_data()
     QTest::addColumn<QString>("mode");
     QTest::newRow("tool obeys SIGTERM") << QString();
     QTest::newRow("tool ignores SIGTERM") << QStringLiteral("ignore-term");
+    QTest::newRow("its child ignores SIGTERM") << QStringLiteral("child-ignores-term");
 }
 
 void TestToolRunner::stopEndsTheToolAndItsChildren()
@@ -360,6 +367,49 @@ void TestToolRunner::stopEndsTheToolAndItsChildren()
     for (qint64 pid : std::as_const(m_leftovers))
         QTRY_VERIFY2(processGone(pid), qPrintable(QString::number(pid)));
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestToolRunner::quitWhileAToolRunsEndsItsGroup_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("tool ignores SIGTERM") << QStringLiteral("ignore-term");
+    QTest::newRow("its child ignores SIGTERM") << QStringLiteral("child-ignores-term");
+}
+
+void TestToolRunner::quitWhileAToolRunsEndsItsGroup()
+{
+    QFETCH(QString, mode);
+    QTemporaryDir folder;
+    const QString pidFile = folder.filePath(QStringLiteral("pids"));
+    m_runner->setDialogDelay(100);
+    m_runner->setStopGrace(300);
+    Poller poller([&] {
+        if (!runningDialog() || !QFile::exists(pidFile))
+            return false;
+        m_leftovers = pidsIn(pidFile);
+        QCoreApplication::exit(0);
+        return true;
+    });
+    const KillAfter guard(pidFile, 20000);
+    const ToolResult result = runFixture(QStringLiteral("spawn_child.sh"), {pidFile, mode});
+    const bool gone = [this] {
+        // No event loop runs after a quit: the run's end alone must have ended them.
+        const QDeadlineTimer deadline(5000);
+        while (!std::all_of(m_leftovers.cbegin(), m_leftovers.cend(), processGone)) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(10); // between two looks
+        }
+        return true;
+    }();
+    // QCoreApplication::exit keeps every later event loop from running until the application's
+    // own loop has run once: that of the next test would end at once.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    QCOMPARE(result.outcome, ToolResult::Outcome::Stopped);
+    QCOMPARE(m_leftovers.size(), 2);
+    QVERIFY(gone);
+    QVERIFY2(result.elapsedMs < 5000, qPrintable(QString::number(result.elapsedMs)));
 }
 
 void TestToolRunner::escapeInTheRunningWindowStops()

@@ -1,15 +1,14 @@
 #include "emulator/mcpclient.h"
 
-#include <QCoreApplication>
+#include "core/processgroup.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QPointer>
 #include <QProcess>
 
-#include <csignal>
-#include <sys/types.h>
-#include <unistd.h>
+#include <utility>
 
 namespace {
 // A line longer than this without its end is no answer of a debugger; the largest real ones
@@ -26,23 +25,6 @@ QString shortened(const QByteArray &bytes)
     return text;
 }
 
-// Ends a process group: SIGTERM now, SIGKILL for what is left after a grace period. The
-// process object is handed over and deleted once the program has ended.
-void endGroup(QProcess *process)
-{
-    const qint64 pid = process->processId();
-    process->disconnect();
-    if (pid <= 0) {
-        process->deleteLater();
-        return;
-    }
-    process->closeWriteChannel();
-    ::kill(-pid_t(pid), SIGTERM);
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    QTimer::singleShot(stopGraceMs, process, [pid] {
-        ::kill(-pid_t(pid), SIGKILL);
-    });
-}
 } // namespace
 
 McpClient::McpClient(QObject *parent) : QObject(parent)
@@ -53,18 +35,8 @@ McpClient::McpClient(QObject *parent) : QObject(parent)
 
 McpClient::~McpClient()
 {
-    if (!m_process)
-        return;
-    // Quit: nothing may outlive the program, and no event loop is left to wait in.
-    const qint64 pid = m_process->processId();
-    m_process->disconnect();
-    if (pid > 0) {
-        ::kill(-pid_t(pid), SIGTERM);
-        if (!m_process->waitForFinished(stopGraceMs))
-            ::kill(-pid_t(pid), SIGKILL);
-        ::kill(-pid_t(pid), SIGKILL); // children that outlived the group's leader
-    }
-    delete m_process;
+    // Quit: no event loop is left to wait in, and the group ends at once.
+    delete m_group;
 }
 
 qint64 McpClient::processId() const
@@ -78,27 +50,25 @@ void McpClient::start(const QStringList &command)
     m_program = command.value(0);
     m_buffer.clear();
     m_errorTail.clear();
-    m_process = new QProcess(this);
-    m_process->setProgram(m_program);
-    m_process->setArguments(command.mid(1));
-    m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
-    connect(m_process, &QProcess::readyReadStandardOutput, this, &McpClient::readAnswers);
-    connect(m_process, &QProcess::readyReadStandardError, this, [this] {
-        m_errorTail += m_process->readAllStandardError();
+    m_group = new ProcessGroup(this);
+    m_group->setStopGrace(stopGraceMs);
+    QProcess *process = m_process = &m_group->process();
+    process->setProgram(m_program);
+    process->setArguments(command.mid(1));
+    connect(process, &QProcess::readyReadStandardOutput, this, &McpClient::readAnswers);
+    connect(process, &QProcess::readyReadStandardError, this, [this, process] {
+        m_errorTail += process->readAllStandardError();
         if (m_errorTail.size() > errorTailBytes)
             m_errorTail = m_errorTail.right(errorTailBytes);
     });
-    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            fail(QStringLiteral("Could not start the emulator %1: %2").arg(m_program, m_process->errorString()));
+            fail(QStringLiteral("Could not start the emulator %1: %2").arg(m_program, process->errorString()));
     });
-    connect(m_process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+    connect(process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
         processEnded(exitCode, status == QProcess::CrashExit);
     });
-    m_pid = 0;
-    m_process->start();
-    if (m_process) // not failed at once
-        m_pid = m_process->processId();
+    m_group->start();
 }
 
 void McpClient::write(const QJsonObject &message)
@@ -237,20 +207,11 @@ void McpClient::stop()
 {
     m_pending.clear();
     m_watchdog.stop();
-    if (!m_process)
+    if (!m_group)
         return;
-    QProcess *process = m_process;
     m_process = nullptr;
-    if (process->state() == QProcess::NotRunning) {
-        // What the program started may outlive it.
-        if (m_pid > 0)
-            ::kill(-pid_t(m_pid), SIGKILL);
-        process->disconnect();
-        process->deleteLater();
-    } else {
-        // Ends on its own time, perhaps after this client is gone; the application deletes
-        // what is left at its own end.
-        process->setParent(QCoreApplication::instance());
-        endGroup(process);
-    }
+    // A server on stdio may take the end of its input as its cue to leave.
+    m_group->process().closeWriteChannel();
+    // Ends on its own time, perhaps after this client is gone.
+    std::exchange(m_group, nullptr)->discard();
 }

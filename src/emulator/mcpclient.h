@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class ProcessGroup;
 class QProcess;
 
 // A JSON-RPC 2.0 client of a program that serves on its stdin and stdout, one message per line,
@@ -77,8 +78,8 @@ private:
         QElapsedTimer age;
     };
 
-    QProcess *m_process = nullptr;
-    qint64 m_pid = 0; // the process group of the program, kept after it ended
+    ProcessGroup *m_group = nullptr;
+    QProcess *m_process = nullptr; // the program's, in m_group, while it is connected
     QString m_program;
     QByteArray m_buffer;
     QByteArray m_errorTail; // the end of the program's stderr, for a crash report

@@ -4,6 +4,8 @@
 # text of result.content[0]). Every line received is appended to $FAKE_GEARGRAFX_LOG, after a
 # line "pid <own pid> <child pid>" (a child that only sleeps, to check that the whole process
 # group ends). Like the real emulator with a window, it does not end when its stdin closes.
+# With $FAKE_GEARGRAFX_CHILD set to ignore-term, the child shrugs off SIGTERM, as the emulator
+# under a wrapper script may.
 #
 # $FAKE_GEARGRAFX_FAULT misbehaves when the tool $FAKE_GEARGRAFX_ON (default load_media) is
 # called: garbage (a line that is not JSON), error (a JSON-RPC error), iserror (isError),
@@ -14,6 +16,7 @@
 # by MPR7 ($E000).
 import json
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -24,7 +27,9 @@ fault_on = os.environ.get("FAKE_GEARGRAFX_ON", "load_media")
 version = os.environ.get("FAKE_GEARGRAFX_VERSION", "1.7.18")
 polls_before_stop = int(os.environ.get("FAKE_GEARGRAFX_POLLS", "2"))
 
-child = subprocess.Popen(["sleep", "1000"])
+child_ignores_term = os.environ.get("FAKE_GEARGRAFX_CHILD") == "ignore-term"
+child = subprocess.Popen(["sleep", "1000"], preexec_fn=(lambda: signal.signal(signal.SIGTERM, signal.SIG_IGN))
+                         if child_ignores_term else None)
 
 
 def record(text):

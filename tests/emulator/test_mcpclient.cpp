@@ -1,0 +1,143 @@
+// The emulator's client on its own, against the fake emulator: nothing of the emulator's process
+// group outlives the connection, however it ends (Stop, no answer in time, the client's
+// destruction without an event loop), even a child of the emulator that ignores SIGTERM.
+#include "support/fixtures.h"
+#include "emulator/mcpclient.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <algorithm>
+#include <csignal>
+#include <memory>
+
+namespace {
+const char *const fakeVariables[] = {"FAKE_GEARGRAFX_FAULT", "FAKE_GEARGRAFX_ON", "FAKE_GEARGRAFX_CHILD"};
+
+QStringList fakeEmulator()
+{
+    return {fixture(QStringLiteral("../support/fake_geargrafx.py")), QStringLiteral("--mcp-stdio")};
+}
+
+// Ended: no such process, or a zombie that only waits for whoever reaps orphans.
+bool processGone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+bool allGone(const QList<qint64> &pids)
+{
+    return std::all_of(pids.begin(), pids.end(), processGone);
+}
+} // namespace
+
+class TestMcpClient : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void nothingOfTheEmulatorOutlivesTheConnection_data();
+    void nothingOfTheEmulatorOutlivesTheConnection();
+
+private:
+    // The emulator's pid and its child's, once it has written them.
+    QList<qint64> fakePids();
+    QString log() const { return m_dir->filePath(QStringLiteral("received.log")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<McpClient> m_client;
+    QList<qint64> m_pids;
+};
+
+void TestMcpClient::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    qputenv("FAKE_GEARGRAFX_LOG", QFile::encodeName(log()));
+    m_client = std::make_unique<McpClient>();
+    m_pids.clear();
+}
+
+void TestMcpClient::cleanup()
+{
+    m_client.reset();
+    // A failed test leaves nothing running.
+    for (qint64 pid : std::as_const(m_pids))
+        ::kill(pid_t(pid), SIGKILL);
+    for (const char *name : fakeVariables)
+        qunsetenv(name);
+    m_dir.reset();
+}
+
+QList<qint64> TestMcpClient::fakePids()
+{
+    [this] {
+        QTRY_VERIFY(QFile::exists(log()));
+        QFile file(log());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> words = file.readLine().trimmed().split(' ');
+        QCOMPARE(words.size(), 3);
+        QCOMPARE(words[0], QByteArray("pid"));
+        m_pids = {words[1].toLongLong(), words[2].toLongLong()};
+    }();
+    return m_pids;
+}
+
+void TestMcpClient::nothingOfTheEmulatorOutlivesTheConnection_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<QByteArray>("child");
+    for (const char *child : {"", "ignore-term"}) {
+        const char *how = *child ? "its child ignores SIGTERM" : "all obey SIGTERM";
+        for (const char *ending : {"stop", "no answer in time", "destruction"})
+            QTest::addRow("%s, %s", ending, how) << QString::fromLatin1(ending) << QByteArray(child);
+    }
+}
+
+void TestMcpClient::nothingOfTheEmulatorOutlivesTheConnection()
+{
+    QFETCH(QString, ending);
+    QFETCH(QByteArray, child);
+    qputenv("FAKE_GEARGRAFX_CHILD", child);
+    qputenv("FAKE_GEARGRAFX_FAULT", "silent");
+    QSignalSpy failed(m_client.get(), &McpClient::failed);
+    m_client->setAnswerTimeout(300);
+    m_client->start(fakeEmulator());
+    const QList<qint64> pids = fakePids();
+    QCOMPARE(pids.size(), 2);
+    m_client->callTool(QStringLiteral("load_media"), {{"file_path", "game.pce"}}, [](const McpClient::ToolReply &) {
+        QFAIL("a silent emulator answered");
+    });
+
+    if (ending == "destruction") {
+        m_client.reset();
+        // No event loop runs after a quit: the destruction alone must end them.
+        const QDeadlineTimer deadline(5000);
+        while (!allGone(pids) && !deadline.hasExpired())
+            QThread::msleep(10); // between two looks
+        QVERIFY(allGone(pids));
+        return;
+    }
+    if (ending == "stop") {
+        m_client->stop();
+        QCOMPARE(failed.size(), 0);
+    } else {
+        QTRY_COMPARE(failed.size(), 1);
+        QVERIFY2(failed[0][0].toString().contains("stopped answering"), qPrintable(failed[0][0].toString()));
+    }
+    QVERIFY(!m_client->isRunning());
+    QTRY_VERIFY(allGone(pids));
+}
+
+QTEST_GUILESS_MAIN(TestMcpClient)
+#include "test_mcpclient.moc"

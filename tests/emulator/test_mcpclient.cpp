@@ -1,6 +1,7 @@
-// The emulator's client on its own, against the fake emulator: nothing of the emulator's process
-// group outlives the connection, however it ends (Stop, no answer in time, the client's
-// destruction without an event loop), even a child of the emulator that ignores SIGTERM.
+// The emulator's client on its own, against the fake emulator: what it takes for an answer, and
+// that nothing of the emulator's process group outlives the connection, however it ends (Stop,
+// no answer in time, the client's destruction without an event loop), even a child of the
+// emulator that ignores SIGTERM.
 #include "support/fixtures.h"
 #include "emulator/mcpclient.h"
 
@@ -46,6 +47,7 @@ class TestMcpClient : public QObject
 private slots:
     void init();
     void cleanup();
+    void requestsOfTheEmulatorAreNoAnswers();
     void nothingOfTheEmulatorOutlivesTheConnection_data();
     void nothingOfTheEmulatorOutlivesTheConnection();
 
@@ -91,6 +93,19 @@ QList<qint64> TestMcpClient::fakePids()
         m_pids = {words[1].toLongLong(), words[2].toLongLong()};
     }();
     return m_pids;
+}
+
+void TestMcpClient::requestsOfTheEmulatorAreNoAnswers()
+{
+    qputenv("FAKE_GEARGRAFX_FAULT", "request");
+    m_client->start(fakeEmulator());
+    QList<McpClient::ToolReply> replies;
+    m_client->callTool(QStringLiteral("load_media"), {{"file_path", "game.pce"}},
+                       [&replies](const McpClient::ToolReply &reply) { replies << reply; });
+    QTRY_COMPARE(replies.size(), 1);
+    QVERIFY2(replies[0].ok, qPrintable(replies[0].error));
+    QCOMPARE(replies[0].value.value("file_path").toString(), QStringLiteral("game.pce"));
+    QVERIFY(m_client->isRunning());
 }
 
 void TestMcpClient::nothingOfTheEmulatorOutlivesTheConnection_data()

@@ -10,7 +10,8 @@
 # $FAKE_GEARGRAFX_FAULT misbehaves when the tool $FAKE_GEARGRAFX_ON (default load_media) is
 # called: garbage (a line that is not JSON), error (a JSON-RPC error), iserror (isError),
 # silent (no answer), crash (abort), exit (ends with 0, as a closed window), badjson (a text
-# that is no JSON). $FAKE_GEARGRAFX_VERSION is the version it reports (default 1.7.18).
+# that is no JSON), request (a request of its own with the same id before the answer).
+# $FAKE_GEARGRAFX_VERSION is the version it reports (default 1.7.18).
 # While running it reports "not paused" to $FAKE_GEARGRAFX_POLLS status polls (default 2),
 # then stops at the breakpoint set last, if any; HuCard bank n is mapped by MPR6 ($C000), bank 0
 # by MPR7 ($E000).
@@ -114,7 +115,7 @@ def call_tool(request_id, name, arguments):
         answer(request_id, {"error": "Unknown tool: " + name}, True)
 
 
-def misbehave(request_id):
+def misbehave(request_id, name, arguments):
     if fault == "garbage":
         sys.stdout.write("Segmentation fault? no: this is not JSON\n")
         sys.stdout.flush()
@@ -130,6 +131,9 @@ def misbehave(request_id):
     elif fault == "exit":
         child.kill()
         sys.exit(0)
+    elif fault == "request":
+        send({"jsonrpc": "2.0", "id": request_id, "method": "roots/list"})
+        call_tool(request_id, name, arguments)
     # silent: no answer at all
 
 
@@ -155,9 +159,10 @@ while True:
             "serverInfo": {"name": "geargrafx-mcp-server", "version": version}}})
     elif method == "tools/call":
         name = message["params"]["name"]
+        arguments = message["params"].get("arguments", {})
         if fault and name == fault_on:
-            misbehave(request_id)
+            misbehave(request_id, name, arguments)
         else:
-            call_tool(request_id, name, message["params"].get("arguments", {}))
+            call_tool(request_id, name, arguments)
     else:
         send({"jsonrpc": "2.0", "id": request_id, "error": {"code": -32601, "message": "Method not found"}})

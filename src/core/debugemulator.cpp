@@ -29,12 +29,11 @@ int debugEmulatorIndex(const ToolCommands &commands)
 QStringList debugEmulatorCommand(const ToolCommands &commands)
 {
     const int index = debugEmulatorIndex(commands);
-    QStringList words = index >= 0 ? commandWords(commands.EmuPath[index]) : QStringList{QStringLiteral("geargrafx")};
-    words.removeIf([](const QString &word) {
-        return word == QLatin1String("--mcp-router") || word == QLatin1String("--mcp-enable-router");
-    });
-    words << QStringLiteral("--mcp-stdio");
-    return words;
+    QString command = index >= 0 ? singleLineCommand(commands.EmuPath[index]).trimmed() : QStringLiteral("geargrafx");
+    static const QRegularExpression router(QStringLiteral("\\s+--mcp-(?:enable-)?router(?=\\s|$)"));
+    command.remove(router);
+    const InterpreterCall call = interpreterCall(QStringLiteral("exec ") + command + QStringLiteral(" --mcp-stdio"));
+    return QStringList{call.program} + call.arguments;
 }
 
 bool isEmulatorVersionSupported(const QString &version)

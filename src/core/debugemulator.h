@@ -11,8 +11,11 @@
 int debugEmulatorIndex(const ToolCommands &commands);
 
 // The program and arguments that start the emulator as a JSON-RPC server on stdio: the command
-// of debugEmulatorIndex() with its own flags, or `geargrafx` when none is set, then --mcp-stdio.
-// Its tool router option is left out: it hides the status and step tools behind a search.
+// of debugEmulatorIndex() with its own flags, or `geargrafx` when none is set, then --mcp-stdio,
+// handed to the command interpreter as the run commands are, so that ~ and $NAME work as there.
+// `exec` keeps the emulator itself the leader of its process group: a crash is its own, not an
+// exit code of the shell. Its tool router option is left out: it hides the status and step tools
+// behind a search.
 QStringList debugEmulatorCommand(const ToolCommands &commands);
 
 // Geargrafx reports its version as "1.7.18" or "v1.7.18"; breakpoints by ROM offset came with 1.7.8.

@@ -24,32 +24,37 @@ void TestDebugRules::emulatorCommand_data()
 {
     QTest::addColumn<QStringList>("commands");
     QTest::addColumn<int>("index");
-    QTest::addColumn<QStringList>("started");
+    QTest::addColumn<QString>("line");
     QTest::newRow("none set: the one on the PATH") << QStringList{"", "", "", "", ""} << -1
-                                                   << QStringList{"geargrafx", "--mcp-stdio"};
+                                                   << "exec geargrafx --mcp-stdio";
     QTest::newRow("another emulator only") << QStringList{"mednafen", "", "", "", ""} << -1
-                                           << QStringList{"geargrafx", "--mcp-stdio"};
+                                           << "exec geargrafx --mcp-stdio";
     QTest::newRow("the first that is Geargrafx, with its flags")
         << QStringList{"mednafen", "/opt/gg/geargrafx -f", "geargrafx", "", ""} << 1
-        << QStringList{"/opt/gg/geargrafx", "-f", "--mcp-stdio"};
+        << "exec /opt/gg/geargrafx -f --mcp-stdio";
     QTest::newRow("quoted, with a blank in its folder") << QStringList{"", "", "", "", "'/my apps/Geargrafx'"} << 4
-                                                        << QStringList{"/my apps/Geargrafx", "--mcp-stdio"};
+                                                        << "exec '/my apps/Geargrafx' --mcp-stdio";
+    QTest::newRow("the home folder and a variable, for the interpreter")
+        << QStringList{"~/bin/geargrafx --config \"$GG_CONFIG\"", "", "", "", ""} << 0
+        << "exec ~/bin/geargrafx --config \"$GG_CONFIG\" --mcp-stdio";
     QTest::newRow("its tool router left out") << QStringList{"geargrafx --mcp-router -f --mcp-enable-router", "", "", "", ""}
-                                              << 0 << QStringList{"geargrafx", "-f", "--mcp-stdio"};
+                                              << 0 << "exec geargrafx -f --mcp-stdio";
+    QTest::newRow("a line break pasted with it") << QStringList{" geargrafx -f\n", "", "", "", ""} << 0
+                                                 << "exec geargrafx -f --mcp-stdio";
     QTest::newRow("a name that only holds it") << QStringList{"geargrafx-wrapper", "", "", "", ""} << -1
-                                               << QStringList{"geargrafx", "--mcp-stdio"};
+                                               << "exec geargrafx --mcp-stdio";
 }
 
 void TestDebugRules::emulatorCommand()
 {
     QFETCH(QStringList, commands);
     QFETCH(int, index);
-    QFETCH(QStringList, started);
+    QFETCH(QString, line);
     ToolCommands tools;
     for (int i = 0; i < 5; ++i)
         tools.EmuPath[i] = commands[i];
     QCOMPARE(debugEmulatorIndex(tools), index);
-    QCOMPARE(debugEmulatorCommand(tools), started);
+    QCOMPARE(debugEmulatorCommand(tools), (QStringList{"/bin/sh", "-c", line}));
 }
 
 void TestDebugRules::versions_data()

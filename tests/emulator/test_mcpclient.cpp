@@ -1,11 +1,14 @@
-// The emulator's client on its own, against the fake emulator: what it takes for an answer, and
-// that nothing of the emulator's process group outlives the connection, however it ends (Stop,
-// no answer in time, the client's destruction without an event loop), even a child of the
-// emulator that ignores SIGTERM.
+// The emulator's client on its own, against the fake emulator: the debug command as typed
+// (through the command interpreter), what it takes for an answer, and that nothing of the
+// emulator's process group outlives the connection, however it ends (Stop, no answer in time,
+// the client's destruction without an event loop), even a child of the emulator that ignores
+// SIGTERM.
 #include "support/fixtures.h"
+#include "core/debugemulator.h"
 #include "emulator/mcpclient.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,7 +20,8 @@
 #include <memory>
 
 namespace {
-const char *const fakeVariables[] = {"FAKE_GEARGRAFX_FAULT", "FAKE_GEARGRAFX_ON", "FAKE_GEARGRAFX_CHILD"};
+const char *const fakeVariables[] = {"FAKE_GEARGRAFX_FAULT", "FAKE_GEARGRAFX_ON", "FAKE_GEARGRAFX_CHILD",
+                                     "GG_BIN"};
 
 QStringList fakeEmulator()
 {
@@ -47,6 +51,8 @@ class TestMcpClient : public QObject
 private slots:
     void init();
     void cleanup();
+    void debugCommandAsTyped_data();
+    void debugCommandAsTyped();
     void requestsOfTheEmulatorAreNoAnswers();
     void nothingOfTheEmulatorOutlivesTheConnection_data();
     void nothingOfTheEmulatorOutlivesTheConnection();
@@ -59,6 +65,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<McpClient> m_client;
     QList<qint64> m_pids;
+    QByteArray m_home;
 };
 
 void TestMcpClient::init()
@@ -66,6 +73,7 @@ void TestMcpClient::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     qputenv("FAKE_GEARGRAFX_LOG", QFile::encodeName(log()));
+    m_home = qgetenv("HOME");
     m_client = std::make_unique<McpClient>();
     m_pids.clear();
 }
@@ -78,21 +86,73 @@ void TestMcpClient::cleanup()
         ::kill(pid_t(pid), SIGKILL);
     for (const char *name : fakeVariables)
         qunsetenv(name);
+    qputenv("HOME", m_home);
     m_dir.reset();
 }
 
 QList<qint64> TestMcpClient::fakePids()
 {
-    [this] {
-        QTRY_VERIFY(QFile::exists(log()));
+    // Its first line, "pid <own> <child>", once written whole.
+    const auto firstLine = [this] {
         QFile file(log());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QList<QByteArray> words = file.readLine().trimmed().split(' ');
-        QCOMPARE(words.size(), 3);
-        QCOMPARE(words[0], QByteArray("pid"));
-        m_pids = {words[1].toLongLong(), words[2].toLongLong()};
-    }();
+        const QByteArray line = file.open(QIODevice::ReadOnly) ? file.readLine() : QByteArray();
+        return line.endsWith('\n') ? line.trimmed().split(' ') : QList<QByteArray>();
+    };
+    [&] { QTRY_COMPARE(firstLine().size(), 3); }();
+    const QList<QByteArray> words = firstLine();
+    m_pids.clear();
+    if (words.value(0) == "pid")
+        m_pids = {words.value(1).toLongLong(), words.value(2).toLongLong()};
     return m_pids;
+}
+
+void TestMcpClient::debugCommandAsTyped_data()
+{
+    // <dir> is a folder holding bin/geargrafx and "my apps/geargrafx", both the fake; it is also
+    // $HOME, and $GG_BIN is its bin.
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("~ for the home folder") << "~/bin/geargrafx" << QString();
+    QTest::newRow("a variable") << "$GG_BIN/geargrafx -f" << QString();
+    QTest::newRow("a variable in braces and double quotes") << "\"${GG_BIN}\"/geargrafx" << QString();
+    QTest::newRow("a quoted folder with a blank") << "'<dir>/my apps/geargrafx'" << QString();
+    QTest::newRow("a program that is not there") << "~/nowhere/geargrafx"
+                                                 << "exit code 127); it said: /bin/sh: 1: exec: ";
+}
+
+void TestMcpClient::debugCommandAsTyped()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, said);
+    const QString fake = fixture(QStringLiteral("../support/fake_geargrafx.py"));
+    for (const QString &folder : {QStringLiteral("bin"), QStringLiteral("my apps")}) {
+        QVERIFY(QDir(m_dir->path()).mkpath(folder));
+        QVERIFY(QFile::link(fake, m_dir->filePath(folder + QStringLiteral("/geargrafx"))));
+    }
+    qputenv("HOME", QFile::encodeName(m_dir->path()));
+    qputenv("GG_BIN", QFile::encodeName(m_dir->filePath(QStringLiteral("bin"))));
+    ToolCommands tools;
+    tools.EmuPath[2] = command.replace(QStringLiteral("<dir>"), m_dir->path());
+    QCOMPARE(debugEmulatorIndex(tools), 2);
+
+    QSignalSpy failed(m_client.get(), &McpClient::failed);
+    m_client->start(debugEmulatorCommand(tools));
+    QList<McpClient::Reply> replies;
+    m_client->request(QStringLiteral("initialize"), {{"protocolVersion", "2025-11-25"}},
+                      [&replies](const McpClient::Reply &reply) { replies << reply; });
+    if (!said.isEmpty()) {
+        QTRY_COMPARE(failed.size(), 1);
+        QVERIFY2(failed[0][0].toString().contains(said), qPrintable(failed[0][0].toString()));
+        QVERIFY(replies.isEmpty());
+        return;
+    }
+    QTRY_COMPARE(replies.size(), 1);
+    QVERIFY2(replies[0].ok, qPrintable(replies[0].error));
+    QCOMPARE(replies[0].result.value("serverInfo").toObject().value("name").toString(),
+             QStringLiteral("geargrafx-mcp-server"));
+    // The shell made way for the emulator, which leads the group.
+    QCOMPARE(m_client->processId(), fakePids().value(0));
+    QCOMPARE(failed.size(), 0);
 }
 
 void TestMcpClient::requestsOfTheEmulatorAreNoAnswers()

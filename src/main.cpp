@@ -1,5 +1,6 @@
 #include "platform/application.h"
 #include "core/arguments.h"
+#include "core/processgroup.h"
 #include "prefs/settingsstore.h"
 #include "shell/startup.h"
 
@@ -32,6 +33,9 @@ int main(int argc, char *argv[])
     if (early.action == Arguments::Action::Help || early.action == Arguments::Action::Version)
         return answerWithoutWindow(argc, argv, early);
 
+    // The guard that ends what we start when we end, forked while we are small: it keeps a copy
+    // of our memory as it is now.
+    ProcessGroup::startGuard();
     // The pictures live in the static platform library, which the linker would otherwise leave out.
     Q_INIT_RESOURCE(ostrel);
     TApplication app(argc, argv);

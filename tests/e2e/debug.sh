@@ -1,8 +1,9 @@
 # Debugging on the real program under a window manager, with the fake emulator of tests/support
 # set as an emulator command named geargrafx: Ctrl+G and Ctrl+B put a breakpoint on line 6 of
 # the toolchain's tutorial, F5 starts the emulator and stops there, F10 steps to line 7 by a
-# breakpoint of its own, Ctrl+F2 ends the emulator with its process group; a second F5 and
-# Ctrl+Q end it too. Each step is proven from what the fake emulator received.
+# breakpoint of its own, Ctrl+F2 ends the emulator with its process group, whose child ignores
+# SIGTERM as under a wrapper script; a second F5 and Ctrl+Q end it too. Each step is proven from
+# what the fake emulator received.
 . "$(dirname "$0")/common.inc"
 
 make_sandbox "$1"
@@ -17,7 +18,7 @@ touch -d '1 minute' "$src/tutorial1.pce" "$src/tutorial1.sym"
 ln -s "$OSTREL_SOURCE_DIR/tests/support/fake_geargrafx.py" "$sandbox/geargrafx"
 printf 'emu0=mednafen\nemu1=%s\n' "$sandbox/geargrafx" > "$sandbox/ostrel.ini"
 log="$sandbox/received.log"
-export FAKE_GEARGRAFX_LOG="$log"
+export FAKE_GEARGRAFX_LOG="$log" FAKE_GEARGRAFX_CHILD=ignore-term
 
 received() { [ -f "$log" ] && grep -c -F "$1" "$log" || true; }
 has_received() { [ "$(received "$1")" -ge "$2" ]; }

@@ -113,10 +113,11 @@ void ProcessGroup::start()
         // Had we ended before the line above, nobody would send that signal.
         if (::getppid() != parent)
             ::_exit(127);
-        // Registered before the program runs, so that nothing it starts escapes the guard.
+        // Registered before the program runs, so that nothing it starts escapes the guard. A
+        // guard that is gone or stuck holds nothing up.
         const pid_t group = ::getpid();
         if (guard >= 0)
-            ::send(guard, &group, sizeof group, MSG_NOSIGNAL);
+            ::send(guard, &group, sizeof group, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (setup)
             setup();
     });

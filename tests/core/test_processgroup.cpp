@@ -281,7 +281,7 @@ void TestProcessGroup::nothingOutlivesItsOwner_data()
     QTest::addColumn<int>("signal");
     QTest::addColumn<QByteArray>("told");
     QTest::newRow("SIGKILL") << int(SIGKILL) << QByteArray();
-    QTest::newRow("a crash") << int(SIGSEGV) << QByteArray();
+    QTest::newRow("a crash") << int(SIGABRT) << QByteArray();
     QTest::newRow("an exit without clean-up") << 0 << QByteArray("exit\n");
     QTest::newRow("returning from main") << 0 << QByteArray("quit\n");
 }

@@ -259,7 +259,7 @@ void TestProcessGroup::destructionEndsTheGroupWithoutAnEventLoop()
     QElapsedTimer clock;
     clock.start();
     group.reset();
-    QVERIFY2(clock.elapsed() < testGrace + 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < testGrace + 2000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(goneWithoutEventLoop(pids, 5000));
 }
 

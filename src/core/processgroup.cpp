@@ -135,6 +135,8 @@ void ProcessGroup::stop()
     m_killTimer.start(m_stopGrace);
 }
 
+// The id stays the group's while any process of it lives. Should all be gone, another group
+// could take it before this kill only if the system handed out every other id in between.
 void ProcessGroup::killGroup()
 {
     m_killTimer.stop();

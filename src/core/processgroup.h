@@ -41,7 +41,6 @@ public:
     // The group's id, which is the program's process id; kept after the program ended, 0 when
     // it never started.
     qint64 id() const { return m_id; }
-    bool isStopping() const { return m_stopping; }
 
     void stop();
     // Ends the group now, as destruction does, and waits for the program; needs no event loop.

@@ -204,7 +204,6 @@ void TestProcessGroup::stopEndsTheWholeGroup()
     QElapsedTimer clock;
     clock.start();
     group.stop();
-    QVERIFY(group.isStopping());
     QTRY_VERIFY(allGone(pids));
     QVERIFY2(clock.elapsed() < testGrace + 2000, qPrintable(QString::number(clock.elapsed())));
     QTRY_COMPARE(group.process().state(), QProcess::NotRunning);

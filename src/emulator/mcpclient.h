@@ -56,7 +56,6 @@ public:
     void stop();
 
     void setAnswerTimeout(int milliseconds) { m_answerTimeout = milliseconds; }
-    int answerTimeout() const { return m_answerTimeout; }
 
 signals:
     // The connection ended without stop(): the program could not start, crashed, exited, wrote

@@ -1,7 +1,8 @@
 # Debugging in the real Geargrafx, in a project that make builds with the real hucc: Ctrl+F9
 # builds the toolchain's tutorial with -gC, a breakpoint on line 6 (Ctrl+G, Ctrl+B), F5 starts
 # the emulator and stops there; F10 stops at line 7; a breakpoint on line 9 and F5 continue to
-# it; Ctrl+F2 ends the emulator. A second session ends when the emulator's window is closed. Each stop is read from the
+# it; Ctrl+F2 ends the emulator. A second session ends when the emulator's window is closed, a
+# third when Ostrel is killed, which takes the emulator with it. Each stop is read from the
 # emulator's answers (the emulator runs behind a wrapper that copies them to a log) and checked
 # against the symbol file the compile wrote.
 # Skipped unless geargrafx, hucc and pceas are on the PATH and PCE_INCLUDE names hucc's headers
@@ -121,7 +122,13 @@ emulator=$(pgrep -n -x geargrafx) || fail "no emulator process in the second ses
 activate "$(find_window '^Geargrafx')"
 keys alt+F4 # closed by the window manager, as its close box does
 wait_until 10 process_gone "$emulator" || fail "the emulator did not end when its window was closed"
+
+# Ostrel killed in a third session: the emulator and the wrapper that started it go with it.
 activate "$main_window"
-keys ctrl+q
-wait_exit 0
+: > "$answers"
+keys F5
+wait_until 30 stopped_at "$line6" || fail "no stop at line 6 in a third session, PC $(last_pc)"
+emulator=$(pgrep -n -x geargrafx) || fail "no emulator process in the third session"
+kill -KILL "$ostrel_pid"
+wait_until 10 process_gone "$emulator" || fail "the emulator outlived a SIGKILL of Ostrel"
 echo PASS

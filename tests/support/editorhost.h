@@ -15,7 +15,7 @@
 // What editor windows need of the window that holds them, without the main window: an MDI
 // area in a plain window, the editor windows it holds and the one open path, every seam
 // answered by the test (TestHooks), and what the editors asked of their host.
-class FakeEditorHost : public TestHooks, public EditorHost
+class FakeEditorHost final : public TestHooks, public EditorHost
 {
 public:
     FakeEditorHost() : m_area(new QMdiArea), m_editors(m_area)

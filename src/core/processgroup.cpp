@@ -7,7 +7,9 @@
 #include <csignal>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,6 +61,34 @@ bool groupExists(pid_t group)
         ::kill(-groups[i], SIGKILL);
     ::_exit(0);
 }
+// The program's side between fork and exec. Qt starts programs with vfork semantics: this runs
+// in our memory, on our stack, while we wait. So it makes system calls only, straight, and is
+// left out of the sanitizers' instrumentation, whose bookkeeping in shared memory would be
+// ours to trip over after the exec.
+__attribute__((no_sanitize("address", "undefined"))) void prepareChild(int guard, pid_t parent, int output)
+{
+    // A group of its own, so that the signals reach the program's children too.
+    ::syscall(SYS_setpgid, 0, 0);
+    ::syscall(SYS_prctl, PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
+    // Had we ended before the line above, nobody would send that signal.
+    if (::syscall(SYS_getppid) != parent)
+        ::syscall(SYS_exit_group, 127);
+    // Registered before the program runs, so that nothing it starts escapes the guard. A guard
+    // that is gone or stuck holds nothing up.
+    const pid_t group = pid_t(::syscall(SYS_getpid));
+    if (guard >= 0)
+        ::syscall(SYS_sendto, guard, &group, sizeof group, MSG_NOSIGNAL | MSG_DONTWAIT, nullptr, 0);
+    if (output < 0)
+        return;
+    for (const int channel : {STDOUT_FILENO, STDERR_FILENO}) {
+        // Already there (we started without that channel): dup2 would keep it close-on-exec, and
+        // the program would lose the channel.
+        if (output == channel)
+            ::syscall(SYS_fcntl, channel, F_SETFD, 0);
+        else
+            ::syscall(SYS_dup2, output, channel);
+    }
+}
 } // namespace
 
 ProcessGroup::ProcessGroup(QObject *parent) : QObject(parent)
@@ -106,21 +136,8 @@ void ProcessGroup::start()
     startGuard();
     const int guard = guardSocket;
     const pid_t parent = ::getpid();
-    m_process.setChildProcessModifier([guard, parent, setup = m_childSetup] {
-        // A group of its own, so that the signals reach the program's children too.
-        ::setpgid(0, 0);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        // Had we ended before the line above, nobody would send that signal.
-        if (::getppid() != parent)
-            ::_exit(127);
-        // Registered before the program runs, so that nothing it starts escapes the guard. A
-        // guard that is gone or stuck holds nothing up.
-        const pid_t group = ::getpid();
-        if (guard >= 0)
-            ::send(guard, &group, sizeof group, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (setup)
-            setup();
-    });
+    const int output = m_outputChannel;
+    m_process.setChildProcessModifier([guard, parent, output] { prepareChild(guard, parent, output); });
     m_process.start();
     m_id = m_process.processId();
 }

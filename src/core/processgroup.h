@@ -5,8 +5,6 @@
 #include <QProcess>
 #include <QTimer>
 
-#include <functional>
-
 // Runs one program in a process group of its own, and sees to it that nothing of the group
 // outlives us, however we end:
 // - stop(): SIGTERM to the group now, SIGKILL to the group after a grace period, even when the
@@ -28,11 +26,11 @@ public:
     ~ProcessGroup() override;
 
     // The process to set up (program, arguments, folder, channels) before start(), and to watch.
-    // Its child process modifier is the group's own: give yours to setChildSetup().
+    // Its child process modifier is the group's own.
     QProcess &process() { return m_process; }
-    // Work for the program between fork and exec, after it joined its group. It may call only
-    // async-signal-safe functions.
-    void setChildSetup(std::function<void()> setup) { m_childSetup = std::move(setup); }
+    // A descriptor of ours that the program gets as both its stdout and its stderr, in place of
+    // the process object's channels (set them to ForwardedChannels); -1: none.
+    void setOutputChannel(int descriptor) { m_outputChannel = descriptor; }
     void setStopGrace(int milliseconds) { m_stopGrace = milliseconds; }
 
     // Starts the program, once. Call it from the thread that lives as long as the program: the
@@ -58,7 +56,7 @@ private:
     void killGroup();
 
     QProcess m_process;
-    std::function<void()> m_childSetup;
+    int m_outputChannel = -1;
     qint64 m_id = 0;
     int m_stopGrace = 2000;
     bool m_stopping = false;

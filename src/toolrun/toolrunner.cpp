@@ -9,9 +9,6 @@
 #include <QEventLoop>
 #include <QProcess>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 QString failureReason(const ToolResult &result)
 {
     switch (result.outcome) {
@@ -60,17 +57,7 @@ ToolResult ToolRunner::run(const QString &program, const QStringList &arguments,
     // One pipe of our own for both channels keeps the order in which the tool wrote them, and is
     // read in larger pieces than QProcess reads its own.
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    const int outputEnd = output.writeEnd();
-    group.setChildSetup([outputEnd] {
-        for (const int channel : {STDOUT_FILENO, STDERR_FILENO}) {
-            // Already there (the IDE started without that channel): dup2 would keep it
-            // close-on-exec, and the tool would lose the channel.
-            if (outputEnd == channel)
-                ::fcntl(channel, F_SETFD, 0);
-            else
-                ::dup2(outputEnd, channel);
-        }
-    });
+    group.setOutputChannel(output.writeEnd());
 
     QElapsedTimer clock;
     clock.start();

@@ -113,7 +113,7 @@ class TestProcessGroup : public QObject
 private slots:
     void init();
     void cleanup();
-    void runsInAGroupOfItsOwnAfterItsSetup();
+    void runsInAGroupOfItsOwnWithOurOutputChannel();
     void stopEndsTheWholeGroup_data();
     void stopEndsTheWholeGroup();
     void discardedGroupEndsAndGoes_data();
@@ -160,21 +160,22 @@ QList<qint64> TestProcessGroup::startSpawner(ProcessGroup &group, const QString 
     return m_started;
 }
 
-void TestProcessGroup::runsInAGroupOfItsOwnAfterItsSetup()
+void TestProcessGroup::runsInAGroupOfItsOwnWithOurOutputChannel()
 {
     ProcessGroup group;
     group.process().setProgram(fixture(QStringLiteral("print_place.sh")));
     group.process().setWorkingDirectory(m_dir->path());
-    // The setup comes last before the program: after the change to its folder, too.
-    group.setChildSetup([] {
-        if (::chdir("/") != 0)
-            ::_exit(126);
-    });
+    // Its output goes to a file of ours instead of the process object's channels.
+    QFile output(m_dir->filePath(QStringLiteral("output")));
+    QVERIFY(output.open(QIODevice::ReadWrite));
+    group.process().setProcessChannelMode(QProcess::ForwardedChannels);
+    group.setOutputChannel(output.handle());
     group.start();
     QVERIFY(group.process().waitForFinished());
-    const QList<QByteArray> lines = group.process().readAllStandardOutput().trimmed().split('\n');
+    QVERIFY(output.seek(0)); // the program moved the offset that we share
+    const QList<QByteArray> lines = output.readAll().trimmed().split('\n');
     QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines[0], QByteArray("/"));
+    QCOMPARE(lines[0], QFileInfo(m_dir->path()).canonicalFilePath().toUtf8());
     const QList<QByteArray> ids = lines[1].split(' ');
     QCOMPARE(ids.size(), 2);
     QCOMPARE(ids[0].toLongLong(), group.id());

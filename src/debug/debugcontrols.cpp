@@ -6,11 +6,16 @@
 #include "core/pathnames.h"
 #include "core/projectfiles.h"
 #include "core/sourcelanguage.h"
+#include "core/watchvalues.h"
 #include "debug/breakpointbook.h"
 #include "debug/breakpointmarks.h"
+#include "debug/callstackdock.h"
+#include "debug/programdata.h"
 #include "debug/registersdock.h"
+#include "debug/watchdock.h"
 #include "editing/editorwindows.h"
 #include "editing/formedit.h"
+#include "editing/textplaces.h"
 #include "platform/application.h"
 #include "platform/foreignwindows.h"
 #include "platform/messagebox.h"
@@ -19,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -26,18 +32,25 @@
 #include <QStandardPaths>
 #include <Qsci/qsciscintilla.h>
 
+#include <memory>
+
 namespace {
 const QString messageCaption = QStringLiteral("Debug");
 
 // How long the files of a rebuild outside Ostrel must keep still before they are read: a
 // Makefile writes the image and its symbol file one after the other.
 constexpr int rebuildQuietMs = 300;
+// How long the mouse rests on a name before its value shows.
+constexpr int hoverDwellMs = 500;
+// A watch typed from a selection is one line of C, not a paragraph.
+constexpr int maxSelectedExpression = 200;
 } // namespace
 
 DebugControls::DebugControls(QMainWindow *window, QMenu *runMenu, EditorWindows &editors,
                              const ToolCommands &commands, ToolSession *tools)
     : QObject(window), m_window(window), m_editors(editors), m_commands(commands), m_tools(tools),
-      m_session(new DebugSession(this)), m_breakpoints(new BreakpointBook(editors, this))
+      m_session(new DebugSession(this)), m_breakpoints(new BreakpointBook(editors, this)),
+      m_data(new ProgramData(m_session, this)), m_watch(new WatchDock(*m_data, window))
 {
     runMenu->addSeparator();
     addCommand(runMenu, "Debug1", QStringLiteral("&Debug"), Qt::Key_F5, &DebugControls::debug);
@@ -51,6 +64,21 @@ DebugControls::DebugControls(QMainWindow *window, QMenu *runMenu, EditorWindows 
                &DebugControls::stopDebugging);
     addCommand(runMenu, "Togglebreakpoint1", QStringLiteral("Toggle &breakpoint"), Qt::CTRL | Qt::Key_B,
                &DebugControls::toggleBreakpoint);
+    addCommand(runMenu, "Addwatch1", QStringLiteral("Add &watch"), Qt::SHIFT | Qt::Key_F9, &DebugControls::addWatch);
+    addCommand(runMenu, "Breakonwrite1", QStringLiteral("Break on w&rite"), QKeySequence(), &DebugControls::breakOnWrite);
+    addCommand(runMenu, "Breakonread1", QStringLiteral("Break on r&ead"), QKeySequence(), &DebugControls::breakOnRead);
+
+    // The Watch dock stays hidden until there is something to watch.
+    window->addDockWidget(Qt::RightDockWidgetArea, m_watch);
+    m_watch->hide();
+    connect(m_watch, &WatchDock::expressionsChanged, this, &DebugControls::rememberWatches);
+    connect(m_watch, &WatchDock::breakOnAccessWanted, this, &DebugControls::toggleDataBreakpoint);
+    connect(m_watch, &WatchDock::message, this, &DebugControls::statusMessage);
+    m_session->setDataBreakpointSource([this] { return resolvedDataBreakpoints(); });
+    connect(m_session, &DebugSession::dataBreakpointHit, this, &DebugControls::showDataBreakpointHit);
+    for (TFormEdit *editor : editors.all())
+        attach(editor);
+    connect(&editors, &EditorWindows::added, this, &DebugControls::attach);
 
     m_session->setBreakpointSource([this] { return m_breakpoints->all(); });
     connect(m_breakpoints, &BreakpointBook::changed, m_session, &DebugSession::updateBreakpoints);
@@ -62,6 +90,8 @@ DebugControls::DebugControls(QMainWindow *window, QMenu *runMenu, EditorWindows 
             clearPcLines();
             if (m_registers)
                 m_registers->showNote(QStringLiteral("Running"));
+            if (m_callStack)
+                m_callStack->showNote(QStringLiteral("Running"));
         }
     });
     connect(m_session, &DebugSession::paused, this, &DebugControls::showPaused);
@@ -73,6 +103,9 @@ DebugControls::DebugControls(QMainWindow *window, QMenu *runMenu, EditorWindows 
         m_rebuildQuiet.stop();
         if (m_registers)
             m_registers->showNote(QStringLiteral("Not debugging"));
+        if (m_callStack)
+            m_callStack->showNote(QStringLiteral("Not debugging"));
+        m_reportedDataWatches.clear();
         if (!reason.isEmpty())
             say(QStringLiteral("Debugging ended: %1").arg(reason));
     });
@@ -121,6 +154,166 @@ void DebugControls::updateActions()
     m_actions["Runtocursor1"]->setEnabled(paused || running);
     m_actions["Pause1"]->setEnabled(running);
     m_actions["Stopdebugging1"]->setEnabled(m_session->isActive());
+}
+
+QString DebugControls::expressionAtCaret() const
+{
+    TFormEdit *editor = m_editors.active();
+    if (!editor)
+        return QString();
+    QsciScintilla *text = editor->RichEdit1;
+    const QString selected = text->selectedText().trimmed();
+    if (!selected.isEmpty() && !selected.contains(u'\n') && selected.size() <= maxSelectedExpression)
+        return selected;
+    return QString::fromUtf8(
+        wordAtPosition(text, caretPosition(text), languageOfFile(editor->Caption())).name);
+}
+
+void DebugControls::useWatchesOf(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return;
+    const std::optional<Project> project = findProject(folderOf(fileName));
+    const QString key = project ? project->folder : folderOf(fileName);
+    if (key == m_watchProject)
+        return;
+    m_watchProject = key;
+    const ProjectWatches watches = WatchMemory(WatchMemory::defaultFileName()).load(key);
+    m_watch->setExpressions(watches.expressions);
+    m_dataWatches = watches.dataBreakpoints;
+    m_session->updateBreakpoints();
+}
+
+void DebugControls::rememberWatches()
+{
+    if (m_watchProject.isEmpty())
+        return;
+    try {
+        WatchMemory(WatchMemory::defaultFileName()).save(m_watchProject, {m_watch->expressions(), m_dataWatches});
+    } catch (const Exception &e) {
+        say(QStringLiteral("The watches were not kept for the next session: %1").arg(e.message()));
+    }
+}
+
+void DebugControls::addWatch()
+{
+    TFormEdit *editor = m_editors.active();
+    if (editor && !editor->Untitled())
+        useWatchesOf(editor->Caption());
+    const QString expression = expressionAtCaret();
+    if (expression.isEmpty()) {
+        if (editor)
+            showNoteAtCaret(editor->RichEdit1, QStringLiteral("No name at the caret to watch"));
+        return;
+    }
+    m_watch->addWatch(expression);
+}
+
+void DebugControls::breakOnWrite()
+{
+    toggleDataBreakpoint(expressionAtCaret(), true);
+}
+
+void DebugControls::breakOnRead()
+{
+    toggleDataBreakpoint(expressionAtCaret(), false);
+}
+
+void DebugControls::toggleDataBreakpoint(const QString &expression, bool write)
+{
+    const QString trimmed = expression.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    TFormEdit *editor = m_editors.active();
+    if (m_watchProject.isEmpty() && editor && !editor->Untitled())
+        useWatchesOf(editor->Caption());
+    const DataWatch wanted{trimmed, !write, write};
+    const QString access = write ? QStringLiteral("write") : QStringLiteral("read");
+    if (m_dataWatches.removeAll(wanted) > 0) {
+        emit statusMessage(QStringLiteral("No more break on %1 of %2").arg(access, trimmed));
+    } else {
+        m_dataWatches.append(wanted);
+        m_reportedDataWatches.remove(trimmed);
+        emit statusMessage(QStringLiteral("Break on %1 of %2").arg(access, trimmed));
+    }
+    rememberWatches();
+    m_session->updateBreakpoints();
+}
+
+QList<DebugSession::DataBreakpoint> DebugControls::resolvedDataBreakpoints()
+{
+    QList<DebugSession::DataBreakpoint> resolved;
+    for (const DataWatch &watch : std::as_const(m_dataWatches)) {
+        const WatchPlace place = m_data->place(watch.expression);
+        if (place.isValid()) {
+            resolved.append({watch.expression, place.offset, place.size, watch.read, watch.write});
+        } else if (!m_reportedDataWatches.contains(watch.expression)) {
+            m_reportedDataWatches.insert(watch.expression);
+            say(QStringLiteral("The data breakpoint on %1 cannot be set: %2").arg(watch.expression, place.error));
+        }
+    }
+    return resolved;
+}
+
+void DebugControls::showDataBreakpointHit(const QStringList &names, bool written)
+{
+    emit statusMessage(QStringLiteral("Stopped: %1 %2").arg(names.join(QStringLiteral(", ")),
+                                                            written ? QStringLiteral("was written")
+                                                                    : QStringLiteral("was read")));
+}
+
+void DebugControls::attach(TFormEdit *editor)
+{
+    QsciScintilla *text = editor->RichEdit1;
+    text->viewport()->installEventFilter(this);
+    text->SendScintilla(QsciScintillaBase::SCI_SETMOUSEDWELLTIME, hoverDwellMs);
+    connect(text, &QsciScintillaBase::SCN_DWELLSTART, this,
+            [this, editor](int position, int, int) { showValueAt(editor, position); });
+    connect(text, &QsciScintillaBase::SCN_DWELLEND, text,
+            [text] { text->SendScintilla(QsciScintillaBase::SCI_CALLTIPCANCEL); });
+}
+
+void DebugControls::showValueAt(TFormEdit *editor, int position)
+{
+    if (m_session->state() != DebugSession::State::Paused || position < 0 || editor->Untitled())
+        return;
+    QsciScintilla *text = editor->RichEdit1;
+    const TextWord word = wordAtPosition(text, position, languageOfFile(editor->Caption()));
+    if (word.name.isEmpty())
+        return;
+    const QString name = QString::fromUtf8(word.name);
+    const WatchPlace place = m_data->place(name);
+    const QByteArray bytes = m_data->bytes(place);
+    if (!place.isValid() || bytes.isEmpty())
+        return; // a name that is no data of the program: nothing to say over the code
+    const QByteArray tip = QStringLiteral("%1 = %2  (%3)")
+                               .arg(name, watchValueText(bytes, *place.type), watchTypeText(*place.type))
+                               .toUtf8();
+    text->SendScintilla(QsciScintillaBase::SCI_CALLTIPSHOW, word.start, tip.constData());
+}
+
+bool DebugControls::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::ContextMenu)
+        return QObject::eventFilter(watched, event);
+    auto *text = qobject_cast<QsciScintilla *>(watched->parent());
+    TFormEdit *editor = m_editors.active();
+    if (!text || !editor || editor->RichEdit1 != text)
+        return false;
+    // The editor's own menu, then the watch commands on what the caret is on.
+    auto *contextEvent = static_cast<QContextMenuEvent *>(event);
+    if (contextEvent->reason() == QContextMenuEvent::Mouse) {
+        const long position = text->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE,
+                                                  contextEvent->pos().x(), contextEvent->pos().y());
+        if (position >= 0 && !text->hasSelectedText())
+            text->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, position);
+    }
+    std::unique_ptr<QMenu> menu(text->createStandardContextMenu());
+    menu->addSeparator();
+    for (const char *name : {"Addwatch1", "Breakonwrite1", "Breakonread1"})
+        menu->addAction(m_actions[QLatin1String(name)]);
+    menu->exec(contextEvent->globalPos());
+    return true;
 }
 
 void DebugControls::toggleBreakpoint()
@@ -180,6 +373,7 @@ void DebugControls::debug()
         return;
     }
     const QString source = editor->Caption();
+    useWatchesOf(source);
     // The image the run commands would start: the file's own, else its project's newest.
     QString image = imageToRun(source);
     bool built = false;
@@ -317,6 +511,17 @@ void DebugControls::showPaused(const SourcePlace &place, const CpuRegisters &reg
     }
     m_registers->showRegisters(registers);
     m_registers->show();
+    if (!m_callStack) {
+        m_callStack = new CallStackDock(m_window);
+        m_window->addDockWidget(Qt::RightDockWidgetArea, m_callStack);
+        connect(m_callStack, &CallStackDock::placeWanted, this, [this](const SourcePlace &frame) {
+            runGuarded([&] { m_editors.showFile(frame.fileName, frame.line); });
+        });
+    }
+    m_callStack->show();
+    m_session->readCallStack([this](const QList<CallFrame> &frames) { m_callStack->showFrames(frames); });
+    if (!m_watch->expressions().isEmpty())
+        m_watch->show();
     clearPcLines();
     const QString pc = dollarHex(registers.pc, 4);
     const QString bank = dollarHex(registers.pcBank(), 2);

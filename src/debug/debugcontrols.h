@@ -2,15 +2,19 @@
 
 #include "core/symbolfiles.h"
 #include "core/toolcommands.h"
+#include "core/watchmemory.h"
 #include "emulator/debugsession.h"
 
 #include <QDateTime>
 #include <QFileSystemWatcher>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 
 class BreakpointBook;
+class CallStackDock;
+class ProgramData;
 class EditorWindows;
 class QAction;
 class QMainWindow;
@@ -18,10 +22,13 @@ class QMenu;
 class RegistersDock;
 class TFormEdit;
 class ToolSession;
+class WatchDock;
 
-// The debug commands of the Run menu and what they show: the PC's line, the registers dock, the
-// session's messages in the Output pane; and a rebuild during a session loaded into it. The
-// work itself is the DebugSession's, the breakpoints are the BreakpointBook's.
+// The debug commands of the Run menu and what they show: the PC's line, the registers, the
+// watches, the call stack, the session's messages in the Output pane; the data breakpoints and
+// the watches of each project, kept between sessions; and a rebuild during a session loaded
+// into it. The work itself is the DebugSession's, the line breakpoints are the BreakpointBook's,
+// the data by name is ProgramData's.
 class DebugControls : public QObject
 {
     Q_OBJECT
@@ -33,6 +40,9 @@ public:
 
     DebugSession *session() const { return m_session; }
     RegistersDock *registersDock() const { return m_registers; }
+    WatchDock *watchDock() const { return m_watch; }
+    CallStackDock *callStackDock() const { return m_callStack; }
+    QList<DataWatch> dataBreakpoints() const { return m_dataWatches; }
 
     // F5: starts a session on the active file's image (compiled first when it or its symbol
     // file is older than the source), or continues when paused.
@@ -44,6 +54,19 @@ public:
     void pause();
     void stopDebugging();
     void toggleBreakpoint();
+    // Shift+F9: the selection, or the word at the caret, of the active editor as a watch.
+    void addWatch();
+    void breakOnWrite();
+    void breakOnRead();
+    // Sets a data breakpoint on the expression's bytes, or takes away the one there is.
+    void toggleDataBreakpoint(const QString &expression, bool write);
+
+signals:
+    // For the status line's third panel: where a data breakpoint stopped the game.
+    void statusMessage(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QAction *addCommand(QMenu *menu, const char *name, const QString &text, const QKeySequence &key,
@@ -68,6 +91,16 @@ private:
     // A rebuild of the session's image, once it is whole: loaded into the session.
     void reloadIfRebuilt();
     void showPaused(const SourcePlace &place, const CpuRegisters &registers);
+    void showDataBreakpointHit(const QStringList &names, bool written);
+    // The selection of the active editor if it is on one line, else the name at the caret.
+    QString expressionAtCaret() const;
+    // The project whose watches the Watch dock shows: the file's project folder, else its own.
+    void useWatchesOf(const QString &fileName);
+    void rememberWatches();
+    QList<DebugSession::DataBreakpoint> resolvedDataBreakpoints();
+    // The editor's context menu gains the watch commands; resting the mouse shows a value.
+    void attach(TFormEdit *editor);
+    void showValueAt(TFormEdit *editor, int position);
     void clearPcLines();
     // Brings the emulator's window forward as the game runs on.
     void showGame();
@@ -80,6 +113,12 @@ private:
     DebugSession *m_session;
     BreakpointBook *m_breakpoints;
     RegistersDock *m_registers = nullptr;
+    ProgramData *m_data;
+    WatchDock *m_watch;
+    CallStackDock *m_callStack = nullptr;
+    QList<DataWatch> m_dataWatches;
+    QSet<QString> m_reportedDataWatches; // unresolved ones said in the Output pane
+    QString m_watchProject;              // whose watches are shown; empty before any
     QMap<QString, QAction *> m_actions;
     bool m_starting = false; // the symbol file is being parsed for a session
     QFileSystemWatcher m_buildWatcher;

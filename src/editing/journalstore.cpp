@@ -2,6 +2,7 @@
 
 #include "core/filedescriptor.h"
 #include "core/filestore.h"
+#include "core/statefolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,10 +121,7 @@ QThreadPool &journalThread()
 
 QString recoveryFolder()
 {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty() || QDir::isRelativePath(state))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/ostrel/recovery");
+    return stateFolder() + QStringLiteral("/recovery");
 }
 
 QString newJournalPath()

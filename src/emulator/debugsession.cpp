@@ -6,12 +6,19 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
+
+#include <algorithm>
 
 namespace {
 const QString protocolVersion = QStringLiteral("2025-11-25");
 constexpr int defaultPollMs = 16; // about once a frame, as the emulator answers
 constexpr int missingFilesNamed = 3;
+// More than any console's RAM area: an answer past it is no memory of the console.
+constexpr int maxAreaBytes = 1 << 20;
+// Data breakpoints sent at most: each one slows the emulator's every access.
+constexpr int maxDataBreakpoints = 64;
 } // namespace
 
 DebugSession::DebugSession(QObject *parent)
@@ -99,12 +106,19 @@ void DebugSession::loadImage()
             end(QStringLiteral("The emulator could not load %1: %2").arg(m_image, reply.error));
             return;
         }
-        // Loading clears the emulator's breakpoints.
+        // Loading clears the emulator's breakpoints, and another image may have other memory.
         m_sent.clear();
         m_hasTemporary = false;
         m_proceeding = false;
-        updateBreakpoints();
-        proceed(QStringLiteral("debug_continue"));
+        m_workRam.clear();
+        m_previousWorkRam.clear();
+        // The work RAM before the game runs: a data breakpoint's first stop shows what changed.
+        readMemoryAreas([this] {
+            readWorkRam([this] {
+                updateBreakpoints();
+                proceed(QStringLiteral("debug_continue"));
+            });
+        });
     });
 }
 
@@ -127,6 +141,7 @@ void DebugSession::proceed(const QString &tool)
     if (m_proceeding)
         return;
     m_proceeding = true;
+    m_continued = tool == QLatin1String("debug_continue");
     m_client->callTool(tool, {}, [this](const McpClient::ToolReply &reply) {
         m_proceeding = false;
         if (!reply.ok)
@@ -168,10 +183,143 @@ void DebugSession::readRegisters()
             return;
         }
         m_registers = registers;
-        m_place = m_symbols->sourceForAddress(registers.pcBank(), quint16(registers.pc));
-        removeTemporaryBreakpoint();
-        setState(State::Paused);
-        emit paused(m_place, m_registers);
+        readWorkRam([this] { finishPause(); });
+    });
+}
+
+void DebugSession::finishPause()
+{
+    const CodePlace pc{m_registers.pcBank(), quint16(m_registers.pc), 0};
+    const Target atPc = targetOf(pc);
+    const bool atDataBreakpoint = m_continued && !m_sent.contains(atPc) && !(m_hasTemporary && m_temporary == atPc);
+    m_continued = false;
+    m_place = m_symbols->sourceForAddress(pc.bank, pc.address);
+    removeTemporaryBreakpoint();
+    setState(State::Paused);
+    emit paused(m_place, m_registers);
+    if (atDataBreakpoint)
+        reportDataBreakpointHit();
+}
+
+void DebugSession::reportDataBreakpointHit()
+{
+    const QList<DataBreakpoint> breakpoints = dataBreakpoints();
+    if (breakpoints.isEmpty())
+        return;
+    QStringList changed;
+    QStringList read;
+    QStringList written;
+    for (const DataBreakpoint &breakpoint : breakpoints) {
+        if (m_workRam.mid(breakpoint.offset, breakpoint.size) != m_previousWorkRam.mid(breakpoint.offset, breakpoint.size))
+            changed << breakpoint.name;
+        (breakpoint.read ? read : written) << breakpoint.name;
+    }
+    // The bytes that changed tell which was written; else one that reads, else one written with
+    // the value it had.
+    if (!changed.isEmpty())
+        emit dataBreakpointHit(changed, true);
+    else if (!read.isEmpty())
+        emit dataBreakpointHit(read, false);
+    else
+        emit dataBreakpointHit(written, true);
+}
+
+void DebugSession::readMemoryAreas(std::function<void()> then)
+{
+    m_areas.clear();
+    m_client->callTool(QStringLiteral("list_memory_areas"), {}, [this, then](const McpClient::ToolReply &reply) {
+        if (!reply.ok) {
+            emit message(QStringLiteral("The emulator lists no memory: %1").arg(reply.error));
+            then();
+            return;
+        }
+        for (const QJsonValue &value : reply.value.value("areas").toArray()) {
+            const QJsonObject object = value.toObject();
+            MemoryArea area{object.value("id").toInt(-1), object.value("name").toString(),
+                            object.value("byte_size").toInt(), qMax(1, object.value("unit_size").toInt(1))};
+            if (area.id >= 0 && area.byteSize > 0 && area.byteSize <= maxAreaBytes)
+                m_areas.append(area);
+        }
+        then();
+    });
+}
+
+void DebugSession::readWorkRam(std::function<void()> then)
+{
+    const auto area = std::find_if(m_areas.cbegin(), m_areas.cend(),
+                                   [](const MemoryArea &known) { return known.name == QLatin1String("WRAM"); });
+    if (area == m_areas.cend()) {
+        then();
+        return;
+    }
+    ++m_workRamReads;
+    m_client->callTool(QStringLiteral("read_memory"), {{"area", area->id}, {"offset", "0"}, {"size", area->byteSize}},
+                       [this, then](const McpClient::ToolReply &reply) {
+                           --m_workRamReads;
+                           if (reply.ok) {
+                               if (!m_workRam.isEmpty())
+                                   m_previousWorkRam = m_workRam;
+                               m_workRam = QByteArray::fromHex(reply.value.value("data").toString().toLatin1());
+                               emit workRamRead();
+                           }
+                           then();
+                       });
+}
+
+void DebugSession::refreshWorkRam()
+{
+    // A read under way answers this one too.
+    if ((m_state == State::Running || m_state == State::Paused) && m_workRamReads == 0)
+        readWorkRam([] {});
+}
+
+void DebugSession::readMemory(int area, int byteOffset, int size, MemoryHandler handler)
+{
+    const auto known = std::find_if(m_areas.cbegin(), m_areas.cend(), [area](const MemoryArea &a) { return a.id == area; });
+    if (known == m_areas.cend() || byteOffset < 0 || size <= 0 || byteOffset >= known->byteSize)
+        return;
+    const int unit = known->unitSize;
+    const int first = byteOffset / unit * unit;
+    const int count = qMin(size + byteOffset - first, known->byteSize - first);
+    m_client->callTool(QStringLiteral("read_memory"),
+                       {{"area", area}, {"offset", hexDigits(quint32(first / unit), 4)}, {"size", count}},
+                       [handler, skip = byteOffset - first, size](const McpClient::ToolReply &reply) {
+                           if (reply.ok)
+                               handler(QByteArray::fromHex(reply.value.value("data").toString().toLatin1()).mid(skip, size));
+                       });
+}
+
+void DebugSession::writeMemory(int area, int byteOffset, const QByteArray &bytes)
+{
+    if (m_state != State::Running && m_state != State::Paused)
+        return;
+    const auto known = std::find_if(m_areas.cbegin(), m_areas.cend(), [area](const MemoryArea &a) { return a.id == area; });
+    // An area of words is written a word at a time.
+    if (known == m_areas.cend() || bytes.isEmpty() || byteOffset % known->unitSize || bytes.size() % known->unitSize)
+        return;
+    m_client->callTool(QStringLiteral("write_memory"),
+                       {{"area", area},
+                        {"offset", hexDigits(quint32(byteOffset / known->unitSize), 4)},
+                        {"bytes", QString::fromLatin1(bytes.toHex(' ').toUpper())}},
+                       [this](const McpClient::ToolReply &reply) {
+                           if (!reply.ok)
+                               emit message(QStringLiteral("The emulator did not write its memory: %1").arg(reply.error));
+                       });
+    // The zero page is the start of the work RAM.
+    if (known->name == QLatin1String("WRAM") || known->name == QLatin1String("ZP"))
+        refreshWorkRam();
+}
+
+void DebugSession::readCallStack(CallStackHandler handler)
+{
+    if (m_state != State::Paused)
+        return;
+    m_client->callTool(QStringLiteral("get_call_stack"), {}, [this, handler](const McpClient::ToolReply &reply) {
+        if (!reply.ok) {
+            emit message(QStringLiteral("The emulator gave no call stack: %1").arg(reply.error));
+            return;
+        }
+        handler(callFramesFromJson(reply.value, m_registers, *m_symbols));
     });
 }
 
@@ -190,6 +338,7 @@ void DebugSession::pause()
 {
     if (m_state != State::Running)
         return;
+    m_continued = false;
     m_client->callTool(QStringLiteral("debug_pause"), {}, [this](const McpClient::ToolReply &reply) {
         if (!reply.ok)
             emit message(QStringLiteral("The emulator: %1").arg(reply.error));
@@ -246,8 +395,8 @@ DebugSession::Target DebugSession::targetOf(const CodePlace &place) const
     // A HuCard bank by its offset in the ROM, so that the breakpoint holds in that bank only;
     // a CD program's RAM banks have no such offset and take the logical address.
     if (isCdBank(place.bank))
-        return {QStringLiteral("cpu_addr"), hexDigits(place.address, 4)};
-    return {QStringLiteral("rom"), hexDigits(romOffset(place.bank, place.address), 4)};
+        return {QStringLiteral("cpu_addr"), hexDigits(place.address, 4), {}, false, false};
+    return {QStringLiteral("rom"), hexDigits(romOffset(place.bank, place.address), 4), {}, false, false};
 }
 
 void DebugSession::setTemporaryBreakpoint(const CodePlace &place)
@@ -259,25 +408,50 @@ void DebugSession::setTemporaryBreakpoint(const CodePlace &place)
     removeTemporaryBreakpoint();
     m_temporary = target;
     m_hasTemporary = true;
-    if (m_sent.contains(m_temporary))
-        return;
-    m_client->callTool(QStringLiteral("set_breakpoint"),
-                       {{"address", m_temporary.address}, {"memory_area", m_temporary.area}, {"execute", true}},
-                       [this](const McpClient::ToolReply &reply) {
-                           if (!reply.ok)
-                               emit message(QStringLiteral("The emulator: %1").arg(reply.error));
-                       });
+    if (!m_sent.contains(m_temporary))
+        setBreakpoint(m_temporary);
 }
 
 void DebugSession::removeTemporaryBreakpoint()
 {
     // Where the user has a breakpoint of their own, it stays.
-    if (m_hasTemporary && !m_sent.contains(m_temporary)) {
-        m_client->callTool(QStringLiteral("remove_breakpoint"),
-                           {{"address", m_temporary.address}, {"memory_area", m_temporary.area}},
-                           [](const McpClient::ToolReply &) {});
-    }
+    if (m_hasTemporary && !m_sent.contains(m_temporary))
+        removeBreakpoint(m_temporary);
     m_hasTemporary = false;
+}
+
+void DebugSession::setBreakpoint(const Target &target)
+{
+    QJsonObject arguments{{"memory_area", target.area}};
+    if (target.isData()) {
+        arguments.insert("read", target.read);
+        arguments.insert("write", target.write);
+    } else {
+        arguments.insert("execute", true);
+    }
+    QString tool = QStringLiteral("set_breakpoint");
+    if (target.end.isEmpty()) {
+        arguments.insert("address", target.address);
+    } else {
+        tool = QStringLiteral("set_breakpoint_range");
+        arguments.insert("start_address", target.address);
+        arguments.insert("end_address", target.end);
+    }
+    m_client->callTool(tool, arguments, [this](const McpClient::ToolReply &reply) {
+        if (!reply.ok)
+            emit message(QStringLiteral("The emulator: %1").arg(reply.error));
+    });
+}
+
+void DebugSession::removeBreakpoint(const Target &target)
+{
+    QJsonObject arguments{{"address", target.address}, {"memory_area", target.area}};
+    if (!target.end.isEmpty())
+        arguments.insert("end_address", target.end);
+    m_client->callTool(QStringLiteral("remove_breakpoint"), arguments, [this](const McpClient::ToolReply &reply) {
+        if (!reply.ok)
+            emit message(QStringLiteral("The emulator: %1").arg(reply.error));
+    });
 }
 
 QSet<DebugSession::Target> DebugSession::wantedBreakpoints()
@@ -305,7 +479,32 @@ QSet<DebugSession::Target> DebugSession::wantedBreakpoints()
             }
         }
     }
+    // Two on the same bytes are one for the emulator, which keeps one breakpoint an address.
+    QHash<QPair<int, int>, Target> data;
+    for (const DataBreakpoint &breakpoint : dataBreakpoints()) {
+        Target &target = data[{breakpoint.offset, breakpoint.size}];
+        target.area = QStringLiteral("wram");
+        target.address = hexDigits(quint32(breakpoint.offset), 4);
+        if (breakpoint.size > 1)
+            target.end = hexDigits(quint32(breakpoint.offset + breakpoint.size - 1), 4);
+        target.read = target.read || breakpoint.read;
+        target.write = target.write || breakpoint.write;
+    }
+    for (const Target &target : std::as_const(data))
+        wanted.insert(target);
     return wanted;
+}
+
+QList<DebugSession::DataBreakpoint> DebugSession::dataBreakpoints() const
+{
+    QList<DataBreakpoint> breakpoints = m_dataBreakpointSource ? m_dataBreakpointSource() : QList<DataBreakpoint>();
+    breakpoints.removeIf([](const DataBreakpoint &breakpoint) {
+        return breakpoint.offset < 0 || breakpoint.size < 1 || breakpoint.offset + breakpoint.size > maxAreaBytes
+            || !(breakpoint.read || breakpoint.write);
+    });
+    if (breakpoints.size() > maxDataBreakpoints)
+        breakpoints.resize(maxDataBreakpoints);
+    return breakpoints;
 }
 
 void DebugSession::updateBreakpoints()
@@ -313,20 +512,15 @@ void DebugSession::updateBreakpoints()
     if (m_state == State::Idle)
         return;
     const QSet<Target> wanted = wantedBreakpoints();
-    const auto reportError = [this](const McpClient::ToolReply &reply) {
-        if (!reply.ok)
-            emit message(QStringLiteral("The emulator: %1").arg(reply.error));
-    };
-    for (const Target &target : wanted) {
-        if (!m_sent.contains(target) && !(m_hasTemporary && m_temporary == target))
-            m_client->callTool(QStringLiteral("set_breakpoint"),
-                               {{"address", target.address}, {"memory_area", target.area}, {"execute", true}},
-                               reportError);
-    }
+    // Removed first: the emulator removes by address, and a data breakpoint whose accesses
+    // changed is the old one removed and the new one set at the same address.
     for (const Target &target : std::as_const(m_sent)) {
         if (!wanted.contains(target) && !(m_hasTemporary && m_temporary == target))
-            m_client->callTool(QStringLiteral("remove_breakpoint"),
-                               {{"address", target.address}, {"memory_area", target.area}}, reportError);
+            removeBreakpoint(target);
+    }
+    for (const Target &target : wanted) {
+        if (!m_sent.contains(target) && !(m_hasTemporary && m_temporary == target))
+            setBreakpoint(target);
     }
     m_sent = wanted;
 }
@@ -340,7 +534,12 @@ void DebugSession::end(const QString &reason)
     m_sent.clear();
     m_hasTemporary = false;
     m_proceeding = false;
+    m_continued = false;
     m_place = {};
+    m_areas.clear();
+    m_workRam.clear();
+    m_previousWorkRam.clear();
+    m_workRamReads = 0;
     setState(State::Idle);
     emit ended(reason);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/callstack.h"
 #include "core/cpuregisters.h"
 #include "core/symbolfiles.h"
 
@@ -26,11 +27,32 @@ public:
     // The breakpoints as they are now: absolute file name -> 1-based lines.
     using Breakpoints = QMap<QString, QList<int>>;
     using BreakpointSource = std::function<Breakpoints()>;
+    // A data breakpoint: bytes of the work RAM that stop the game when read or written.
+    struct DataBreakpoint
+    {
+        QString name; // what the user calls them: "score", "ships[2].x"
+        int offset = 0;
+        int size = 1;
+        bool read = false;
+        bool write = true;
+    };
+    using DataBreakpointSource = std::function<QList<DataBreakpoint>()>;
+    // A memory area of the emulator (list_memory_areas): "WRAM", "ZP", "VRAM", "PALETTES"...
+    struct MemoryArea
+    {
+        int id = -1;
+        QString name;
+        int byteSize = 0;
+        int unitSize = 1; // bytes per address: 2 for VRAM and the palettes
+    };
+    using MemoryHandler = std::function<void(const QByteArray &bytes)>;
+    using CallStackHandler = std::function<void(const QList<CallFrame> &frames)>;
 
     explicit DebugSession(QObject *parent = nullptr);
     ~DebugSession() override;
 
     void setBreakpointSource(BreakpointSource source) { m_breakpointSource = std::move(source); }
+    void setDataBreakpointSource(DataBreakpointSource source) { m_dataBreakpointSource = std::move(source); }
 
     // The symbol file beside an image: game.pce -> game.sym.
     static QString symbolFileOf(const QString &imageFileName);
@@ -52,6 +74,23 @@ public:
     // Ends the session and the emulator; emits ended() with no reason.
     void stop();
 
+    // The emulator's memory areas, known once the image is loaded.
+    QList<MemoryArea> memoryAreas() const { return m_areas; }
+    // The work RAM (the C globals, the zero page at its start) as read at the last pause or
+    // refresh, empty before; and as read the time before, to show what changed.
+    QByteArray workRam() const { return m_workRam; }
+    QByteArray previousWorkRam() const { return m_previousWorkRam; }
+    // Reads the work RAM again (the game may be running); workRamRead() tells when it is in.
+    // A refresh asked while a read is under way is that read.
+    void refreshWorkRam();
+    // Reads bytes of an area from a byte offset; the handler gets them when the emulator answers
+    // (fewer at the end of the area), never when the read fails or the session ends first.
+    void readMemory(int area, int byteOffset, int size, MemoryHandler handler);
+    // Writes bytes; when they are in the work RAM, it is read again after them.
+    void writeMemory(int area, int byteOffset, const QByteArray &bytes);
+    // The call stack at this stop, the PC's frame first.
+    void readCallStack(CallStackHandler handler);
+
     State state() const { return m_state; }
     bool isActive() const { return m_state != State::Idle; }
     // The emulator's process, 0 when none runs.
@@ -69,19 +108,37 @@ signals:
     void paused(const SourcePlace &place, const CpuRegisters &registers);
     // Something for the Output pane: a tool's error, a breakpoint that has no code.
     void message(const QString &text);
+    // The work RAM has been read again (workRam()): at a pause, before paused(), and after
+    // refreshWorkRam() or a write.
+    void workRamRead();
+    // The game stopped at data breakpoints: those whose bytes it changed (`written`), else those
+    // that it may have read.
+    void dataBreakpointHit(const QStringList &names, bool written);
     // A breakpoint on a line without code (1-based) stops at the next line that has some.
     void breakpointMoved(const QString &fileName, int fromLine, int toLine);
     // The session is over; `reason` says why when the user did not ask for it.
     void ended(const QString &reason);
 
 private:
+    // A breakpoint as the emulator knows it: on execution, or on reads and writes of a range.
     struct Target
     {
         QString area;
         QString address;
-        bool operator==(const Target &other) const { return area == other.area && address == other.address; }
+        QString end; // the last address of a range; empty for one address
+        bool read = false;
+        bool write = false;
+        bool isData() const { return read || write; }
+        bool operator==(const Target &other) const
+        {
+            return area == other.area && address == other.address && end == other.end && read == other.read
+                && write == other.write;
+        }
     };
-    friend size_t qHash(const Target &target, size_t seed) { return qHash(target.area + target.address, seed); }
+    friend size_t qHash(const Target &target, size_t seed)
+    {
+        return qHash(target.area + target.address + target.end, seed) ^ (target.read ? 1 : 0) ^ (target.write ? 2 : 0);
+    }
 
     void setState(State state);
     void initialized(const QJsonObject &result);
@@ -91,11 +148,19 @@ private:
     void proceed(const QString &tool);
     void poll();
     void readRegisters();
+    void readMemoryAreas(std::function<void()> then);
+    // Reads the work RAM, then calls `then` (also when there is none to read).
+    void readWorkRam(std::function<void()> then);
+    void finishPause();
+    void reportDataBreakpointHit();
+    void setBreakpoint(const Target &target);
+    void removeBreakpoint(const Target &target);
     void end(const QString &reason);
     Target targetOf(const CodePlace &place) const;
     void setTemporaryBreakpoint(const CodePlace &place);
     void removeTemporaryBreakpoint();
     QSet<Target> wantedBreakpoints();
+    QList<DataBreakpoint> dataBreakpoints() const;
 
     McpClient *m_client;
     QTimer m_poll;
@@ -103,6 +168,14 @@ private:
     QString m_image;
     SymbolFiles::Parsed m_symbols;
     BreakpointSource m_breakpointSource;
+    DataBreakpointSource m_dataBreakpointSource;
+    QList<MemoryArea> m_areas;
+    QByteArray m_workRam;
+    QByteArray m_previousWorkRam;
+    int m_workRamReads = 0; // asked and not answered yet
+    // What let the game go on last: a continue may end at a data breakpoint; a step or the
+    // user's pause does not count as one.
+    bool m_continued = false;
     QSet<Target> m_sent;
     QSet<QString> m_reportedOutside; // "file:line" of breakpoints told to lie past any code
     Target m_temporary;
@@ -114,3 +187,4 @@ private:
 
 Q_DECLARE_METATYPE(SourcePlace)
 Q_DECLARE_METATYPE(CpuRegisters)
+Q_DECLARE_METATYPE(CallFrame)

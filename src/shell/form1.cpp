@@ -54,6 +54,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
             ShowStatus(text);
             statusBar()->repaint();
         });
+        connect(m_debug, &DebugControls::statusMessage, this, &TForm1::ShowStatus);
         connect(m_tools, &ToolSession::compiled, this, [this](const CompileReport &report) {
             // No panel, not even hidden, until there is a map: the Output pane keeps its room.
             if (!m_romMap && !RomMapPanel::hasMap(report))

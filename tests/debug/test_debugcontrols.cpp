@@ -134,6 +134,9 @@ void TestDebugControls::runMenu_data()
     QTest::newRow("pause") << "Pause1" << "&Pause" << QKeySequence();
     QTest::newRow("stop") << "Stopdebugging1" << "Stop debugging" << QKeySequence(Qt::CTRL | Qt::Key_F2);
     QTest::newRow("breakpoint") << "Togglebreakpoint1" << "Toggle &breakpoint" << QKeySequence(Qt::CTRL | Qt::Key_B);
+    QTest::newRow("add watch") << "Addwatch1" << "Add &watch" << QKeySequence(Qt::SHIFT | Qt::Key_F9);
+    QTest::newRow("break on write") << "Breakonwrite1" << "Break on w&rite" << QKeySequence();
+    QTest::newRow("break on read") << "Breakonread1" << "Break on r&ead" << QKeySequence();
 }
 
 void TestDebugControls::runMenu()
@@ -145,7 +148,7 @@ void TestDebugControls::runMenu()
     QVERIFY(menu);
     const QList<QAction *> items = menu->actions();
     // The five emulator commands, a separator, then the debug commands in their order.
-    QCOMPARE(items.size(), 5 + 1 + 8);
+    QCOMPARE(items.size(), 5 + 1 + 11);
     QVERIFY(items[5]->isSeparator());
     QAction *action = m_main->action(name.toLatin1().constData());
     QVERIFY(action);
@@ -153,10 +156,11 @@ void TestDebugControls::runMenu()
     QCOMPARE(action->shortcut(), key);
     QCOMPARE(action->parent(), m_main->window());
     const QStringList order{"Debug1", "Stepover1", "Stepinto1", "Stepout1", "Runtocursor1", "Pause1",
-                            "Stopdebugging1", "Togglebreakpoint1"};
+                            "Stopdebugging1", "Togglebreakpoint1", "Addwatch1", "Breakonwrite1", "Breakonread1"};
     QCOMPARE(items.indexOf(action), 6 + order.indexOf(name));
-    // Without a session only Debug and the breakpoints do something.
-    const bool idleCommand = name == "Debug1" || name == "Togglebreakpoint1";
+    // Without a session only Debug, the breakpoints and the watches do something.
+    const bool idleCommand = name == "Debug1" || name == "Togglebreakpoint1" || name == "Addwatch1"
+        || name == "Breakonwrite1" || name == "Breakonread1";
     QCOMPARE(action->isEnabled(), idleCommand);
 }
 

@@ -16,7 +16,8 @@
 
 namespace {
 const char *const faultVariables[] = {"FAKE_GEARGRAFX_FAULT", "FAKE_GEARGRAFX_ON", "FAKE_GEARGRAFX_VERSION",
-                                      "FAKE_GEARGRAFX_POLLS"};
+                                      "FAKE_GEARGRAFX_POLLS", "FAKE_GEARGRAFX_RAM", "FAKE_GEARGRAFX_STACK",
+                                      "FAKE_GEARGRAFX_SGX"};
 
 QStringList fakeEmulator()
 {
@@ -55,6 +56,10 @@ private slots:
     void oneCommandAtATime();
     void breakpointsChangedDuringTheSession();
     void cdProgramBreakpointsByLogicalAddress();
+    void memoryAtAPauseAndWritten_data();
+    void memoryAtAPauseAndWritten();
+    void dataBreakpoints();
+    void callStack();
     void faults_data();
     void faults();
     void unusableSymbolFiles_data();
@@ -77,6 +82,7 @@ private:
     std::unique_ptr<QSignalSpy> m_paused;
     std::unique_ptr<QSignalSpy> m_messages;
     DebugSession::Breakpoints m_breakpoints;
+    QList<DebugSession::DataBreakpoint> m_dataBreakpoints;
 };
 
 void TestDebugSession::init()
@@ -91,10 +97,12 @@ void TestDebugSession::init()
     m_session = std::make_unique<DebugSession>();
     m_session->setAnswerTimeout(1500);
     m_session->setBreakpointSource([this] { return m_breakpoints; });
+    m_session->setDataBreakpointSource([this] { return m_dataBreakpoints; });
     m_ended = std::make_unique<QSignalSpy>(m_session.get(), &DebugSession::ended);
     m_paused = std::make_unique<QSignalSpy>(m_session.get(), &DebugSession::paused);
     m_messages = std::make_unique<QSignalSpy>(m_session.get(), &DebugSession::message);
     m_breakpoints.clear();
+    m_dataBreakpoints.clear();
 }
 
 void TestDebugSession::cleanup()
@@ -150,6 +158,15 @@ QStringList TestDebugSession::toolsCalled() const
         if (arguments.contains("address"))
             call += QStringLiteral(" %1 %2").arg(arguments.value("memory_area").toString(),
                                                  arguments.value("address").toString());
+        if (arguments.contains("start_address"))
+            call += QStringLiteral(" %1 %2").arg(arguments.value("memory_area").toString(),
+                                                 arguments.value("start_address").toString());
+        if (arguments.contains("end_address"))
+            call += "-" + arguments.value("end_address").toString();
+        for (const char *access : {"read", "write"}) {
+            if (arguments.value(access).toBool())
+                call += QLatin1Char(' ') + QLatin1String(access);
+        }
         if (arguments.contains("execute"))
             call += arguments.value("execute").toBool() ? QStringLiteral(" execute") : QStringLiteral(" no-execute");
         if (call != "debug_get_status") // polls come as often as time allows
@@ -201,14 +218,16 @@ void TestDebugSession::breakpointsAfterTheLoad()
     start(lines);
     QTRY_COMPARE(m_session->state(), DebugSession::State::Running);
     QStringList calls = toolsCalled();
-    QCOMPARE(calls.mid(0, 3), (QStringList{"initialize", "notifications/initialized", "load_media"}));
+    // The memory as the game starts, then the breakpoints, before it runs.
+    QCOMPARE(calls.mid(0, 5), (QStringList{"initialize", "notifications/initialized", "load_media",
+                                           "list_memory_areas", "read_memory"}));
     QCOMPARE(received().at(2).value("params").toObject().value("arguments").toObject().value("file_path").toString(),
              m_dir->filePath("tutorial1.pce"));
     QCOMPARE(received().at(0).value("params").toObject().value("protocolVersion").toString(), QStringLiteral("2025-11-25"));
-    QStringList breakpoints = calls.mid(3, sent.size());
+    QStringList breakpoints = calls.mid(5, sent.size());
     breakpoints.sort();
     QCOMPARE(breakpoints, sent);
-    QCOMPARE(calls.value(3 + sent.size()), QStringLiteral("debug_continue"));
+    QCOMPARE(calls.value(5 + sent.size()), QStringLiteral("debug_continue"));
     QCOMPARE(messagesSaying(QStringLiteral("outside any code")), outsideCode);
     // The library sources named in the symbol file are not beside the copy.
     QCOMPARE(messagesSaying(QStringLiteral("names source files that are gone: ")), 1);
@@ -243,7 +262,8 @@ void TestDebugSession::pauseShowsTheLineOfThePc()
     const CpuRegisters registers = m_paused->at(0).at(1).value<CpuRegisters>();
     QCOMPARE(registers.pc, pc);
     QCOMPARE(registers.pcBank(), bank);
-    QVERIFY(toolsCalled().endsWith("get_huc6280_status"));
+    // The registers, then the work RAM, both in before the pause is told.
+    QCOMPARE(toolsCalled().mid(toolsCalled().size() - 2), (QStringList{"get_huc6280_status", "read_memory"}));
 }
 
 void TestDebugSession::stepsContinueAndStop()
@@ -361,6 +381,103 @@ void TestDebugSession::cdProgramBreakpointsByLogicalAddress()
     start({6});
     QTRY_COMPARE(m_session->state(), DebugSession::State::Running);
     QVERIFY(toolsCalled().contains("set_breakpoint cpu_addr 4A10 execute"));
+}
+
+void TestDebugSession::memoryAtAPauseAndWritten_data()
+{
+    QTest::addColumn<bool>("superGrafx");
+    QTest::addColumn<int>("workRamBytes");
+    QTest::newRow("PC Engine") << false << 0x2000;
+    QTest::newRow("SuperGrafx") << true << 0x8000;
+}
+
+// The work RAM is in when the pause is told, a write shows in the next read, and an area of
+// words (VRAM) is read from a byte offset.
+void TestDebugSession::memoryAtAPauseAndWritten()
+{
+    QFETCH(bool, superGrafx);
+    QFETCH(int, workRamBytes);
+    if (superGrafx)
+        qputenv("FAKE_GEARGRAFX_SGX", "1");
+    qputenv("FAKE_GEARGRAFX_RAM", "98:2A 01;7FF:C3");
+    QSignalSpy reads(m_session.get(), &DebugSession::workRamRead);
+    QByteArray atPause;
+    connect(m_session.get(), &DebugSession::paused, this, [&] { atPause = m_session->workRam(); });
+    start({6});
+    QTRY_COMPARE(m_paused->size(), 1);
+    QCOMPARE(atPause.size(), workRamBytes);
+    QCOMPARE(atPause.mid(0x98, 2), QByteArray("\x2a\x01"));
+    QCOMPARE(atPause.at(0x7ff), '\xc3');
+
+    const auto areas = m_session->memoryAreas();
+    const auto vram = std::find_if(areas.cbegin(), areas.cend(), [](const auto &area) { return area.name == "VRAM"; });
+    QVERIFY(vram != areas.cend());
+    QCOMPARE(vram->unitSize, 2);
+    const auto wram = std::find_if(areas.cbegin(), areas.cend(), [](const auto &area) { return area.name == "WRAM"; });
+    QVERIFY(wram != areas.cend());
+
+    reads.clear();
+    m_session->writeMemory(wram->id, 0x98, QByteArray("\x07\x00", 2));
+    QTRY_COMPARE(reads.size(), 1);
+    QCOMPARE(m_session->workRam().mid(0x98, 2), QByteArray("\x07\x00", 2));
+    QCOMPARE(m_session->previousWorkRam().mid(0x98, 2), QByteArray("\x2a\x01"));
+
+    m_session->writeMemory(vram->id, 4, QByteArray("\x11\x22\x33\x44"));
+    m_session->writeMemory(vram->id, 3, QByteArray("\x55\x66")); // not on a word: not written
+    QByteArray words;
+    m_session->readMemory(vram->id, 5, 3, [&](const QByteArray &bytes) { words = bytes; });
+    QTRY_COMPARE(words, QByteArray("\x22\x33\x44"));
+    QVERIFY(toolsCalled().contains("write_memory") );
+    QCOMPARE(toolsCalled().count("write_memory"), 2);
+}
+
+// A data breakpoint is sent over its bytes of work RAM, again after a load; the stop says which
+// variable changed; changing what it breaks on removes the old one before the new one is set.
+void TestDebugSession::dataBreakpoints()
+{
+    qputenv("FAKE_GEARGRAFX_RAM", "98:2A 00");
+    m_dataBreakpoints = {{"score", 0x98, 2, false, true}, {"lives", 0x9a, 1, false, true}};
+    QSignalSpy hits(m_session.get(), &DebugSession::dataBreakpointHit);
+    start({});
+    QTRY_COMPARE(m_paused->size(), 1);
+    QStringList calls = toolsCalled();
+    QVERIFY2(calls.contains("set_breakpoint_range wram 0098-0099 write"), qPrintable(calls.join(", ")));
+    QVERIFY(calls.contains("set_breakpoint wram 009A write"));
+    QTRY_COMPARE(hits.size(), 1);
+    QCOMPARE(hits.at(0).at(0).toStringList(), QStringList{"score"}); // the fake adds one to the first's byte
+    QCOMPARE(hits.at(0).at(1).toBool(), true);
+
+    // A stop at a line breakpoint is none of a data breakpoint's.
+    m_dataBreakpoints = {{"score", 0x98, 2, true, false}};
+    m_breakpoints.insert(source(), {9});
+    m_session->updateBreakpoints();
+    QTRY_VERIFY(toolsCalled().contains("set_breakpoint rom 2B6D execute"));
+    calls = toolsCalled();
+    const qsizetype removed = calls.indexOf("remove_breakpoint wram 0098-0099");
+    QVERIFY2(removed > 0 && calls.indexOf("set_breakpoint_range wram 0098-0099 read") > removed,
+             qPrintable(calls.join(", ")));
+    QVERIFY(calls.contains("remove_breakpoint wram 009A"));
+    m_session->resume();
+    QTRY_COMPARE(m_paused->size(), 2);
+    QCOMPARE(m_paused->at(1).at(0).value<SourcePlace>().line, 9);
+    QCOMPARE(hits.size(), 1);
+
+    m_session->reload(SymbolFiles::read(m_dir->filePath("tutorial1.sym")));
+    QTRY_COMPARE(toolsCalled().count("set_breakpoint_range wram 0098-0099 read"), 2);
+}
+
+void TestDebugSession::callStack()
+{
+    qputenv("FAKE_GEARGRAFX_STACK", "$FFB3,$CB5D,$CB60,_main");
+    start({8});
+    QTRY_COMPARE(m_paused->size(), 1);
+    QList<CallFrame> frames;
+    m_session->readCallStack([&](const QList<CallFrame> &read) { frames = read; });
+    QTRY_COMPARE(frames.size(), 2);
+    QCOMPARE(frames.at(0).place.line, 8);
+    QCOMPARE(frames.at(1).place.line, 6);
+    QCOMPARE(frames.at(1).function, QStringLiteral("main"));
+    QCOMPARE(frames.at(1).place.fileName, source());
 }
 
 void TestDebugSession::faults_data()

@@ -14,7 +14,12 @@
 # $FAKE_GEARGRAFX_VERSION is the version it reports (default 1.7.18).
 # While running it reports "not paused" to $FAKE_GEARGRAFX_POLLS status polls (default 2),
 # then stops at the breakpoint set last, if any; HuCard bank n is mapped by MPR6 ($C000), bank 0
-# by MPR7 ($E000).
+# by MPR7 ($E000). With no breakpoint on execution, the data breakpoint of the lowest address
+# stops the game after it has added one to that breakpoint's first byte.
+# Memory: 8 KB of work RAM (area 0; 32 KB with $FAKE_GEARGRAFX_SGX), the zero page (area 1, the
+# same bytes), VRAM (area 4, words); $FAKE_GEARGRAFX_RAM sets bytes of the work RAM at the start,
+# "offset:hex bytes" separated by ';' ("98:2A 00;100:FF"). The call stack has the frames of
+# $FAKE_GEARGRAFX_STACK, "function,source,return,symbol" separated by ';', innermost first.
 import json
 import os
 import signal
@@ -50,6 +55,21 @@ def answer(request_id, value, is_error=False):
 
 
 breakpoints = []  # (area, address) in the order set
+data_breakpoints = {}  # (area, start) -> (end, read, write)
+wram = bytearray(0x8000 if os.environ.get("FAKE_GEARGRAFX_SGX") else 0x2000)
+vram = bytearray(0x10000)
+for part in filter(None, os.environ.get("FAKE_GEARGRAFX_RAM", "").split(";")):
+    where, data = part.split(":")
+    start = int(where, 16)
+    wram[start:start + len(bytes.fromhex(data))] = bytes.fromhex(data)
+areas = [(0, "WRAM", wram, 1), (1, "ZP", wram, 1), (4, "VRAM", vram, 2)]
+
+
+def area_of(area_id):
+    for area in areas:
+        if area[0] == area_id:
+            return area
+    return None
 running = False
 polls = 0
 pc = 0xE000
@@ -72,12 +92,24 @@ def stop_at(area, address):
     running = False
 
 
+def set_data_breakpoint(arguments, start, end):
+    data_breakpoints[(arguments.get("memory_area", "cpu_addr"), int(start, 16))] = (
+        int(end, 16), bool(arguments.get("read")), bool(arguments.get("write")))
+
+
 def call_tool(request_id, name, arguments):
     global running, polls, pc
     if name == "load_media":
         breakpoints.clear()
+        data_breakpoints.clear()
         running = True
         answer(request_id, {"success": True, "file_path": arguments.get("file_path")})
+    elif name == "set_breakpoint" and not arguments.get("execute"):
+        set_data_breakpoint(arguments, arguments["address"], arguments["address"])
+        answer(request_id, {"success": True})
+    elif name == "set_breakpoint_range":
+        set_data_breakpoint(arguments, arguments["start_address"], arguments["end_address"])
+        answer(request_id, {"success": True})
     elif name == "set_breakpoint":
         breakpoints.append((arguments.get("memory_area", "cpu_addr"), arguments["address"]))
         answer(request_id, {"success": True})
@@ -85,7 +117,34 @@ def call_tool(request_id, name, arguments):
         key = (arguments.get("memory_area", "cpu_addr"), arguments["address"])
         if key in breakpoints:
             breakpoints.remove(key)
-        answer(request_id, {"success": True})
+        removed = data_breakpoints.pop((key[0], int(key[1], 16)), None) is not None
+        answer(request_id, {"success": True, "removed": removed})
+    elif name == "list_memory_areas":
+        answer(request_id, {"areas": [{"id": i, "name": n, "size": len(data) // unit, "unit_size": unit,
+                                       "byte_size": len(data) if i != 1 else 256}
+                                      for i, n, data, unit in areas]})
+    elif name == "read_memory":
+        area = area_of(arguments["area"])
+        if area is None:
+            answer(request_id, {"error": "Invalid area"}, True)
+            return
+        size = 256 if area[0] == 1 else len(area[2])
+        start = int(arguments["offset"], 16) * area[3]
+        data = area[2][start:min(size, start + arguments["size"])]
+        answer(request_id, {"area": area[0], "offset": arguments["offset"],
+                            "data": " ".join("%02X" % b for b in data)})
+    elif name == "write_memory":
+        area = area_of(arguments["area"])
+        data = bytes.fromhex(arguments["bytes"])
+        start = int(arguments["offset"], 16) * area[3]
+        area[2][start:start + len(data)] = data
+        answer(request_id, {"success": True, "bytes_written": len(data)})
+    elif name == "get_call_stack":
+        frames = []
+        for part in filter(None, os.environ.get("FAKE_GEARGRAFX_STACK", "").split(";")):
+            function, source, back, symbol = part.split(",")
+            frames.append({"function": function, "source": source, "return": back, "symbol": symbol})
+        answer(request_id, {"depth": len(frames), "stack": frames})
     elif name == "debug_continue":
         running = True
         polls = 0
@@ -100,7 +159,12 @@ def call_tool(request_id, name, arguments):
     elif name == "debug_get_status":
         if running:
             polls += 1
-            if polls > polls_before_stop and breakpoints:
+            if polls > polls_before_stop and data_breakpoints and not breakpoints:
+                area, start = min(data_breakpoints, key=lambda key: key[1])
+                wram[start] = (wram[start] + 1) & 0xFF
+                pc = (pc + 3) & 0xFFFF
+                running = False
+            elif polls > polls_before_stop and breakpoints:
                 stop_at(*breakpoints[-1])
         status = {"paused": not running, "at_breakpoint": not running}
         if not running:

@@ -211,12 +211,23 @@ void DebugControls::addWatch()
 
 void DebugControls::breakOnWrite()
 {
-    toggleDataBreakpoint(expressionAtCaret(), true);
+    breakOnAccessAtCaret(true);
 }
 
 void DebugControls::breakOnRead()
 {
-    toggleDataBreakpoint(expressionAtCaret(), false);
+    breakOnAccessAtCaret(false);
+}
+
+void DebugControls::breakOnAccessAtCaret(bool write)
+{
+    const QString expression = expressionAtCaret();
+    if (expression.isEmpty()) {
+        if (TFormEdit *editor = m_editors.active())
+            showNoteAtCaret(editor->RichEdit1, QStringLiteral("No name at the caret to break on"));
+        return;
+    }
+    toggleDataBreakpoint(expression, write);
 }
 
 void DebugControls::toggleDataBreakpoint(const QString &expression, bool write)
@@ -265,6 +276,8 @@ void DebugControls::showDataBreakpointHit(const QStringList &names, bool written
 void DebugControls::attach(TFormEdit *editor)
 {
     QsciScintilla *text = editor->RichEdit1;
+    // The mouse's menu comes to the viewport, the keyboard's to the text control itself.
+    text->installEventFilter(this);
     text->viewport()->installEventFilter(this);
     text->SendScintilla(QsciScintillaBase::SCI_SETMOUSEDWELLTIME, hoverDwellMs);
     connect(text, &QsciScintillaBase::SCN_DWELLSTART, this,
@@ -296,23 +309,29 @@ bool DebugControls::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::ContextMenu)
         return QObject::eventFilter(watched, event);
-    auto *text = qobject_cast<QsciScintilla *>(watched->parent());
+    auto *text = qobject_cast<QsciScintilla *>(watched);
+    if (!text)
+        text = qobject_cast<QsciScintilla *>(watched->parent());
     TFormEdit *editor = m_editors.active();
     if (!text || !editor || editor->RichEdit1 != text)
         return false;
     // The editor's own menu, then the watch commands on what the caret is on.
     auto *contextEvent = static_cast<QContextMenuEvent *>(event);
+    QPoint where = contextEvent->globalPos();
     if (contextEvent->reason() == QContextMenuEvent::Mouse) {
-        const long position = text->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE,
-                                                  contextEvent->pos().x(), contextEvent->pos().y());
+        // The word clicked on is the one the commands take, as the caret goes there.
+        const QPoint point = text->viewport()->mapFromGlobal(where);
+        const long position = text->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE, point.x(), point.y());
         if (position >= 0 && !text->hasSelectedText())
             text->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, position);
+    } else {
+        where = screenPointBelow(text, caretPosition(text));
     }
     std::unique_ptr<QMenu> menu(text->createStandardContextMenu());
     menu->addSeparator();
     for (const char *name : {"Addwatch1", "Breakonwrite1", "Breakonread1"})
         menu->addAction(m_actions[QLatin1String(name)]);
-    menu->exec(contextEvent->globalPos());
+    menu->exec(where);
     return true;
 }
 

@@ -98,6 +98,7 @@ private:
     void useWatchesOf(const QString &fileName);
     void rememberWatches();
     QList<DebugSession::DataBreakpoint> resolvedDataBreakpoints();
+    void breakOnAccessAtCaret(bool write);
     // The editor's context menu gains the watch commands; resting the mouse shows a value.
     void attach(TFormEdit *editor);
     void showValueAt(TFormEdit *editor, int position);

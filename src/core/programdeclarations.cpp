@@ -36,7 +36,11 @@ ProgramDeclarations readProgramDeclarations(const SymbolFile &symbols)
     };
     for (const QString &file : headers + cFiles)
         declarations.types.read(read(file));
-    for (const QString &file : assemblerOutputs)
-        declarations.reserved.insert(reservedSizes(read(file)));
+    for (const QString &file : assemblerOutputs) {
+        const QByteArray text = read(file);
+        declarations.assemblerOutputRead = declarations.assemblerOutputRead || !text.isEmpty();
+        declarations.reserved.insert(reservedSizes(text));
+        declarations.locals.insert(huccLocals(text));
+    }
     return declarations;
 }

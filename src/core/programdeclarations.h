@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/cdatatypes.h"
+#include "core/hucclocals.h"
 #include "core/symbolfile.h"
 
 #include <QHash>
@@ -11,6 +12,8 @@ struct ProgramDeclarations
 {
     CDataTypes types;
     QHash<QByteArray, int> reserved;
+    QHash<QByteArray, QList<HuccLocal>> locals; // by function label
+    bool assemblerOutputRead = false;            // hucc's game.s was there to read
 };
 
 // Read from the program's own files as its symbol file names them: its headers first, then its

@@ -44,7 +44,8 @@ ProjectWatches WatchMemory::load(const QString &project) const
         const QJsonObject object = value.toObject();
         const DataWatch watch{bounded(object.value(QLatin1String("expression")).toString()),
                               object.value(QLatin1String("read")).toBool(),
-                              object.value(QLatin1String("write")).toBool()};
+                              object.value(QLatin1String("write")).toBool(),
+                              object.value(QLatin1String("enabled")).toBool(true)};
         if (!watch.expression.isEmpty() && (watch.read || watch.write) && watches.dataBreakpoints.size() < maxExpressions)
             watches.dataBreakpoints << watch;
     }
@@ -71,7 +72,10 @@ void WatchMemory::save(const QString &project, const ProjectWatches &watches) co
             expressions.append(bounded(expression));
         QJsonArray data;
         for (const DataWatch &watch : watches.dataBreakpoints.mid(0, maxExpressions))
-            data.append(QJsonObject{{"expression", bounded(watch.expression)}, {"read", watch.read}, {"write", watch.write}});
+            data.append(QJsonObject{{"expression", bounded(watch.expression)},
+                                    {"read", watch.read},
+                                    {"write", watch.write},
+                                    {"enabled", watch.enabled}});
         all.insert(project, QJsonObject{{"used", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
                                         {"watches", expressions},
                                         {"dataBreakpoints", data}});

@@ -11,10 +11,13 @@ struct DataWatch
     QString expression;
     bool read = false;
     bool write = true;
-    bool operator==(const DataWatch &other) const
+    bool enabled = true; // a disabled one is kept and listed, not sent
+    // The same breakpoint, enabled or not.
+    bool isSameAs(const DataWatch &other) const
     {
         return expression == other.expression && read == other.read && write == other.write;
     }
+    bool operator==(const DataWatch &other) const { return isSameAs(other) && enabled == other.enabled; }
 };
 
 // The watches and data breakpoints of one project, as they were left.

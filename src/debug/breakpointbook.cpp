@@ -42,17 +42,75 @@ void BreakpointBook::attach(TFormEdit *editor)
 
 void BreakpointBook::restore(TFormEdit *editor)
 {
-    const auto kept = m_kept.constFind(sessionName(editor->Caption()));
-    if (kept != m_kept.cend())
+    const QString name = sessionName(editor->Caption());
+    const auto kept = m_kept.constFind(name);
+    if (kept != m_kept.cend()) {
         setBreakpointLines(editor->RichEdit1, kept.value());
-    else
+        setDisabledBreakpointLines(editor->RichEdit1, m_keptDisabled.value(name));
+    } else {
         keep(editor); // saved under a new name: its breakpoints go with it
+    }
 }
 
 void BreakpointBook::keep(TFormEdit *editor)
 {
-    if (!editor->Untitled())
-        m_kept.insert(sessionName(editor->Caption()), breakpointLines(editor->RichEdit1));
+    if (editor->Untitled())
+        return;
+    const QString name = sessionName(editor->Caption());
+    m_kept.insert(name, breakpointLines(editor->RichEdit1));
+    m_keptDisabled.insert(name, disabledBreakpointLines(editor->RichEdit1));
+}
+
+QList<BreakpointBook::Line> BreakpointBook::list() const
+{
+    QMap<QString, QList<int>> enabled = m_kept;
+    QMap<QString, QList<int>> disabled = m_keptDisabled;
+    for (TFormEdit *editor : m_editors.all()) {
+        if (editor->Untitled())
+            continue;
+        enabled.insert(sessionName(editor->Caption()), breakpointLines(editor->RichEdit1));
+        disabled.insert(sessionName(editor->Caption()), disabledBreakpointLines(editor->RichEdit1));
+    }
+    QList<Line> lines;
+    for (auto it = enabled.cbegin(); it != enabled.cend(); ++it) {
+        QList<int> all = it.value() + disabled.value(it.key());
+        std::sort(all.begin(), all.end());
+        for (int line : all)
+            lines.append({it.key(), line, it.value().contains(line)});
+    }
+    return lines;
+}
+
+void BreakpointBook::setEnabled(const QString &fileName, int line, bool enabled)
+{
+    const QString name = sessionName(fileName);
+    if (TFormEdit *editor = m_editors.find(name)) {
+        setBreakpointEnabled(editor->RichEdit1, line - 1, enabled);
+        keep(editor);
+    } else {
+        QList<int> &from = enabled ? m_keptDisabled[name] : m_kept[name];
+        if (from.removeAll(line) == 0)
+            return;
+        QList<int> &to = enabled ? m_kept[name] : m_keptDisabled[name];
+        to.append(line);
+        std::sort(to.begin(), to.end());
+    }
+    emit changed();
+}
+
+void BreakpointBook::remove(const QString &fileName, int line)
+{
+    const QString name = sessionName(fileName);
+    if (TFormEdit *editor = m_editors.find(name)) {
+        const int index = line - 1;
+        if (breakpointLines(editor->RichEdit1).contains(line) || disabledBreakpointLines(editor->RichEdit1).contains(line))
+            toggleBreakpoint(editor->RichEdit1, index);
+        keep(editor);
+    } else {
+        m_kept[name].removeAll(line);
+        m_keptDisabled[name].removeAll(line);
+    }
+    emit changed();
 }
 
 DebugSession::Breakpoints BreakpointBook::all() const

@@ -17,8 +17,20 @@ class BreakpointBook : public QObject
 public:
     explicit BreakpointBook(EditorWindows &editors, QObject *parent = nullptr);
 
-    // Every file's breakpoints: those of open windows as they are now, the others as kept.
+    // A breakpoint as the Breakpoints list shows it.
+    struct Line
+    {
+        QString fileName;
+        int line = 0;
+        bool enabled = true;
+    };
+
+    // Every file's enabled breakpoints: those of open windows as they are now, the others as kept.
     DebugSession::Breakpoints all() const;
+    // Every breakpoint, enabled or not, by file and line.
+    QList<Line> list() const;
+    void setEnabled(const QString &fileName, int line, bool enabled);
+    void remove(const QString &fileName, int line);
     // Sets or clears the breakpoint on the caret's line.
     void toggleAtCaret(TFormEdit *editor);
     // A breakpoint on a line without code is drawn on the line where the game stops instead.
@@ -36,4 +48,5 @@ private:
     EditorWindows &m_editors;
     // Clean absolute file name -> 1-based lines, as each window last had them.
     QMap<QString, QList<int>> m_kept;
+    QMap<QString, QList<int>> m_keptDisabled;
 };

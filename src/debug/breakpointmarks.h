@@ -11,11 +11,17 @@ class QsciScintilla;
 // Shows the breakpoint margin and connects its clicks to toggling; once per text control, before
 // the other functions here are used on it.
 void showBreakpointMargin(QsciScintilla *text);
-// Sets or clears the breakpoint of a 0-based line; true when it is now set.
+// Sets the breakpoint of a 0-based line, or clears the one there is, enabled or not; true when
+// it is now set.
 bool toggleBreakpoint(QsciScintilla *text, int line);
-// The 1-based lines that hold a breakpoint, in order.
+// The 1-based lines that hold an enabled breakpoint, in order.
 QList<int> breakpointLines(QsciScintilla *text);
 void setBreakpointLines(QsciScintilla *text, const QList<int> &lines);
+// Breakpoints kept but disabled: drawn as rings, never sent.
+QList<int> disabledBreakpointLines(QsciScintilla *text);
+void setDisabledBreakpointLines(QsciScintilla *text, const QList<int> &lines);
+// Enables or disables the breakpoint of a 0-based line, if it has one.
+void setBreakpointEnabled(QsciScintilla *text, int line, bool enabled);
 
 // Marks the 0-based line where the program is stopped, the only one, and brings it into view.
 void markPcLine(QsciScintilla *text, int line);

@@ -9,7 +9,9 @@
 #include "core/watchvalues.h"
 #include "debug/breakpointbook.h"
 #include "debug/breakpointmarks.h"
+#include "debug/breakpointsdock.h"
 #include "debug/callstackdock.h"
+#include "debug/memorydock.h"
 #include "debug/programdata.h"
 #include "debug/registersdock.h"
 #include "debug/watchdock.h"
@@ -50,7 +52,8 @@ DebugControls::DebugControls(QMainWindow *window, QMenu *runMenu, EditorWindows 
                              const ToolCommands &commands, ToolSession *tools)
     : QObject(window), m_window(window), m_editors(editors), m_commands(commands), m_tools(tools),
       m_session(new DebugSession(this)), m_breakpoints(new BreakpointBook(editors, this)),
-      m_data(new ProgramData(m_session, this)), m_watch(new WatchDock(*m_data, window))
+      m_data(new ProgramData(m_session, this)), m_watch(new WatchDock(*m_data, window)),
+      m_memory(new MemoryDock(*m_data, window)), m_breakpointList(new BreakpointsDock(*m_breakpoints, window))
 {
     runMenu->addSeparator();
     addCommand(runMenu, "Debug1", QStringLiteral("&Debug"), Qt::Key_F5, &DebugControls::debug);
@@ -68,9 +71,29 @@ DebugControls::DebugControls(QMainWindow *window, QMenu *runMenu, EditorWindows 
     addCommand(runMenu, "Breakonwrite1", QStringLiteral("Break on w&rite"), QKeySequence(), &DebugControls::breakOnWrite);
     addCommand(runMenu, "Breakonread1", QStringLiteral("Break on r&ead"), QKeySequence(), &DebugControls::breakOnRead);
 
-    // The Watch dock stays hidden until there is something to watch.
+    // The Watch dock stays hidden until there is something to watch, the Memory dock until it
+    // is asked for.
     window->addDockWidget(Qt::RightDockWidgetArea, m_watch);
     m_watch->hide();
+    window->addDockWidget(Qt::BottomDockWidgetArea, m_memory);
+    m_memory->hide();
+    window->addDockWidget(Qt::RightDockWidgetArea, m_breakpointList);
+    m_breakpointList->hide();
+    connect(m_breakpointList, &BreakpointsDock::lineWanted, this, [this](const QString &fileName, int line) {
+        runGuarded([&] { m_editors.showFile(fileName, line); });
+    });
+    connect(m_breakpointList, &BreakpointsDock::dataBreakpointEnabled, this, [this](int index, bool enabled) {
+        if (index >= 0 && index < m_dataWatches.size()) {
+            m_dataWatches[index].enabled = enabled;
+            dataBreakpointsChanged();
+        }
+    });
+    connect(m_breakpointList, &BreakpointsDock::dataBreakpointRemoved, this, [this](int index) {
+        if (index >= 0 && index < m_dataWatches.size()) {
+            m_dataWatches.removeAt(index);
+            dataBreakpointsChanged();
+        }
+    });
     connect(m_watch, &WatchDock::expressionsChanged, this, &DebugControls::rememberWatches);
     connect(m_watch, &WatchDock::breakOnAccessWanted, this, &DebugControls::toggleDataBreakpoint);
     connect(m_watch, &WatchDock::message, this, &DebugControls::statusMessage);
@@ -181,6 +204,14 @@ void DebugControls::useWatchesOf(const QString &fileName)
     const ProjectWatches watches = WatchMemory(WatchMemory::defaultFileName()).load(key);
     m_watch->setExpressions(watches.expressions);
     m_dataWatches = watches.dataBreakpoints;
+    m_breakpointList->setDataBreakpoints(m_dataWatches);
+    m_session->updateBreakpoints();
+}
+
+void DebugControls::dataBreakpointsChanged()
+{
+    rememberWatches();
+    m_breakpointList->setDataBreakpoints(m_dataWatches);
     m_session->updateBreakpoints();
 }
 
@@ -238,23 +269,24 @@ void DebugControls::toggleDataBreakpoint(const QString &expression, bool write)
     TFormEdit *editor = m_editors.active();
     if (m_watchProject.isEmpty() && editor && !editor->Untitled())
         useWatchesOf(editor->Caption());
-    const DataWatch wanted{trimmed, !write, write};
+    const DataWatch wanted{trimmed, !write, write, true};
     const QString access = write ? QStringLiteral("write") : QStringLiteral("read");
-    if (m_dataWatches.removeAll(wanted) > 0) {
+    if (m_dataWatches.removeIf([&](const DataWatch &watch) { return watch.isSameAs(wanted); }) > 0) {
         emit statusMessage(QStringLiteral("No more break on %1 of %2").arg(access, trimmed));
     } else {
         m_dataWatches.append(wanted);
         m_reportedDataWatches.remove(trimmed);
         emit statusMessage(QStringLiteral("Break on %1 of %2").arg(access, trimmed));
     }
-    rememberWatches();
-    m_session->updateBreakpoints();
+    dataBreakpointsChanged();
 }
 
 QList<DebugSession::DataBreakpoint> DebugControls::resolvedDataBreakpoints()
 {
     QList<DebugSession::DataBreakpoint> resolved;
     for (const DataWatch &watch : std::as_const(m_dataWatches)) {
+        if (!watch.enabled)
+            continue;
         const WatchPlace place = m_data->place(watch.expression);
         if (place.isValid()) {
             resolved.append({watch.expression, place.offset, place.size, watch.read, watch.write});
@@ -333,6 +365,13 @@ bool DebugControls::eventFilter(QObject *watched, QEvent *event)
         menu->addAction(m_actions[QLatin1String(name)]);
     menu->exec(where);
     return true;
+}
+
+void DebugControls::addWindowItems(QMenu *windowMenu)
+{
+    for (QDockWidget *dock : {static_cast<QDockWidget *>(m_watch), static_cast<QDockWidget *>(m_memory),
+                              static_cast<QDockWidget *>(m_breakpointList)})
+        windowMenu->addAction(dock->toggleViewAction());
 }
 
 void DebugControls::toggleBreakpoint()

@@ -13,7 +13,9 @@
 #include <QTimer>
 
 class BreakpointBook;
+class BreakpointsDock;
 class CallStackDock;
+class MemoryDock;
 class ProgramData;
 class EditorWindows;
 class QAction;
@@ -42,6 +44,11 @@ public:
     RegistersDock *registersDock() const { return m_registers; }
     WatchDock *watchDock() const { return m_watch; }
     CallStackDock *callStackDock() const { return m_callStack; }
+    MemoryDock *memoryDock() const { return m_memory; }
+    BreakpointsDock *breakpointsDock() const { return m_breakpointList; }
+    // The Window menu's items that show or hide the debugger's docks that are not shown by
+    // themselves at a stop.
+    void addWindowItems(QMenu *windowMenu);
     QList<DataWatch> dataBreakpoints() const { return m_dataWatches; }
 
     // F5: starts a session on the active file's image (compiled first when it or its symbol
@@ -97,6 +104,8 @@ private:
     // The project whose watches the Watch dock shows: the file's project folder, else its own.
     void useWatchesOf(const QString &fileName);
     void rememberWatches();
+    // The data breakpoints changed: kept, listed and sent.
+    void dataBreakpointsChanged();
     QList<DebugSession::DataBreakpoint> resolvedDataBreakpoints();
     void breakOnAccessAtCaret(bool write);
     // The editor's context menu gains the watch commands; resting the mouse shows a value.
@@ -117,6 +126,8 @@ private:
     ProgramData *m_data;
     WatchDock *m_watch;
     CallStackDock *m_callStack = nullptr;
+    MemoryDock *m_memory;
+    BreakpointsDock *m_breakpointList;
     QList<DataWatch> m_dataWatches;
     QSet<QString> m_reportedDataWatches; // unresolved ones said in the Output pane
     QString m_watchProject;              // whose watches are shown; empty before any

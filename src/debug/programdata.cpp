@@ -3,6 +3,7 @@
 #include "emulator/debugsession.h"
 
 #include <QFileInfo>
+#include <QJsonObject>
 
 ProgramData::ProgramData(DebugSession *session, QObject *parent)
     : QObject(parent), m_session(session), m_declarations(std::make_shared<const ProgramDeclarations>())
@@ -11,8 +12,8 @@ ProgramData::ProgramData(DebugSession *session, QObject *parent)
     connect(session, &DebugSession::stateChanged, this, [this](DebugSession::State state) {
         if (state == DebugSession::State::Starting)
             m_declarations = std::make_shared<const ProgramDeclarations>(readProgramDeclarations(m_session->symbols()));
-        if (state == DebugSession::State::Starting || state == DebugSession::State::Idle)
-            emit changed();
+        // Another program, values that may be stale, the locals of a stop.
+        emit changed();
     });
     connect(session, &DebugSession::workRamRead, this, &ProgramData::changed);
 }
@@ -56,4 +57,61 @@ void ProgramData::write(const WatchPlace &place, const QByteArray &bytes)
         if (area.name == QLatin1String("WRAM"))
             m_session->writeMemory(area.id, place.offset, bytes.left(place.size));
     }
+}
+
+ProgramData::Locals ProgramData::locals() const
+{
+    Locals locals;
+    if (m_session->state() != DebugSession::State::Paused)
+        return locals;
+    if (!m_declarations->assemblerOutputRead) {
+        locals.note = QStringLiteral("Keep hucc's assembler output (game.s) beside the image to see the locals");
+        return locals;
+    }
+    // The function around the PC's line, as the call stack names it.
+    const QList<CallFrame> frames = callFramesFromJson(QJsonObject(), m_session->registers(), m_session->symbols());
+    if (frames.isEmpty() || !m_session->pausePlace().isValid()
+        || !m_session->pausePlace().fileName.endsWith(QLatin1String(".c")))
+        return locals;
+    locals.function = frames.first().function;
+    const QList<HuccLocal> found = m_declarations->locals.value('_' + locals.function.toLatin1());
+    if (found.isEmpty()) {
+        locals.note = QStringLiteral("%1 has no locals").arg(locals.function);
+        return locals;
+    }
+    // hucc's stack is in the zero page at __stack, its pointer in __sp.
+    const SymbolFile &symbols = m_session->symbols();
+    const auto zeroPageOffset = [&symbols](const QByteArray &label) -> int {
+        for (const SymbolFileSymbol &symbol : symbols.symbols()) {
+            if (symbol.name == label && symbol.bank == 0xF8 && symbol.address >= 0x2000 && symbol.address < 0x2100)
+                return symbol.address - 0x2000;
+        }
+        return -1;
+    };
+    const int stack = zeroPageOffset("__stack");
+    const int pointer = zeroPageOffset("__sp");
+    const QByteArray ram = m_session->workRam();
+    if (stack < 0 || pointer < 0 || pointer >= ram.size()) {
+        locals.note = QStringLiteral("The symbol file names no __stack and __sp of hucc");
+        return locals;
+    }
+    const int base = stack + quint8(ram.at(pointer));
+    for (const HuccLocal &local : found) {
+        CDataTypes declared = m_declarations->types;
+        declared.read(local.declaration);
+        CTypePointer type = local.declaration.isEmpty() ? nullptr : declared.typeOf(local.name);
+        if (!type || type->size <= 0) {
+            auto bytes = std::make_shared<CType>();
+            bytes->size = 1;
+            type = bytes;
+        }
+        WatchPlace place;
+        place.offset = base + local.stackOffset;
+        place.size = std::min(type->size, maxWatchBytes);
+        place.type = type;
+        if (place.offset + place.size > 0x100)
+            place.error = QStringLiteral("past the end of hucc's stack");
+        locals.variables.append({QString::fromLatin1(local.name), place});
+    }
+    return locals;
 }

@@ -25,6 +25,20 @@ public:
     // any read.
     QByteArray bytes(const WatchPlace &place) const;
     QByteArray previousBytes(const WatchPlace &place) const;
+    // The local variables of the C function at the PC, as hucc's assembler output names them.
+    struct Local
+    {
+        QString name;
+        WatchPlace place;
+    };
+    struct Locals
+    {
+        QString function;     // "main"; empty when the PC is in no C function known
+        QList<Local> variables;
+        QString note;         // why there are none to show, for the row
+    };
+    Locals locals() const;
+
     // Writes bytes at a place of the work RAM; it is read again after them.
     void write(const WatchPlace &place, const QByteArray &bytes);
 

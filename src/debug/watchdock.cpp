@@ -75,7 +75,17 @@ QTreeWidgetItem *WatchDock::addRow() const
 
 bool WatchDock::isWatch(const QTreeWidgetItem *item) const
 {
-    return item && !item->parent() && item != addRow();
+    return item && !item->parent() && item != addRow() && item != m_locals;
+}
+
+QList<QTreeWidgetItem *> WatchDock::watchItems() const
+{
+    QList<QTreeWidgetItem *> items;
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        if (isWatch(m_tree->topLevelItem(i)))
+            items << m_tree->topLevelItem(i);
+    }
+    return items;
 }
 
 QTreeWidgetItem *WatchDock::topOf(QTreeWidgetItem *item) const
@@ -93,8 +103,8 @@ WatchFormat WatchDock::formatOf(QTreeWidgetItem *item) const
 QStringList WatchDock::expressions() const
 {
     QStringList all;
-    for (int i = 0; i + 1 < m_tree->topLevelItemCount(); ++i)
-        all << m_tree->topLevelItem(i)->data(ExpressionColumn, expressionRole).toString();
+    for (const QTreeWidgetItem *item : watchItems())
+        all << item->data(ExpressionColumn, expressionRole).toString();
     return all;
 }
 
@@ -112,10 +122,10 @@ QTreeWidgetItem *WatchDock::newWatchItem(const QString &expression)
 void WatchDock::setExpressions(const QStringList &expressions)
 {
     m_updating = true;
-    while (m_tree->topLevelItemCount() > 1) {
-        removeChildren(m_tree->topLevelItem(0));
-        m_nodes.remove(m_tree->topLevelItem(0));
-        delete m_tree->takeTopLevelItem(0);
+    for (QTreeWidgetItem *item : watchItems()) {
+        removeChildren(item);
+        m_nodes.remove(item);
+        delete item;
     }
     for (const QString &expression : expressions)
         newWatchItem(expression);
@@ -129,9 +139,9 @@ void WatchDock::addWatch(const QString &expression)
     if (trimmed.isEmpty())
         return;
     QTreeWidgetItem *item = nullptr;
-    for (int i = 0; i + 1 < m_tree->topLevelItemCount() && !item; ++i) {
-        if (m_tree->topLevelItem(i)->data(ExpressionColumn, expressionRole).toString() == trimmed)
-            item = m_tree->topLevelItem(i);
+    for (QTreeWidgetItem *watch : watchItems()) {
+        if (!item && watch->data(ExpressionColumn, expressionRole).toString() == trimmed)
+            item = watch;
     }
     if (!item) {
         m_updating = true;
@@ -149,8 +159,8 @@ void WatchDock::addWatch(const QString &expression)
 void WatchDock::refresh()
 {
     m_updating = true;
-    for (int i = 0; i + 1 < m_tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = m_tree->topLevelItem(i);
+    showLocals();
+    for (QTreeWidgetItem *item : watchItems()) {
         const WatchPlace place = m_data.place(item->data(ExpressionColumn, expressionRole).toString());
         Node node;
         node.valid = place.isValid();
@@ -170,6 +180,53 @@ void WatchDock::refresh()
         showNode(item, node);
     }
     m_updating = false;
+}
+
+void WatchDock::showLocals()
+{
+    const ProgramData::Locals locals = m_data.locals();
+    if (locals.function.isEmpty() && locals.note.isEmpty()) {
+        if (m_locals) {
+            removeChildren(m_locals);
+            delete m_locals;
+            m_locals = nullptr;
+        }
+        return;
+    }
+    if (!m_locals) {
+        m_locals = new QTreeWidgetItem;
+        m_tree->insertTopLevelItem(0, m_locals);
+        m_locals->setExpanded(true);
+    }
+    m_locals->setText(ExpressionColumn, locals.function.isEmpty() ? QStringLiteral("Locals")
+                                                                  : QStringLiteral("Locals of %1").arg(locals.function));
+    m_locals->setText(ValueColumn, locals.note);
+    m_locals->setForeground(ValueColumn, palette().brush(QPalette::Disabled, QPalette::Text));
+    // Another function, or the same one at another stop: the rows are made afresh.
+    QStringList names;
+    for (const ProgramData::Local &local : locals.variables)
+        names << local.name;
+    QStringList shown;
+    for (int i = 0; i < m_locals->childCount(); ++i)
+        shown << m_locals->child(i)->text(ExpressionColumn);
+    if (names != shown) {
+        removeChildren(m_locals);
+        for (const QString &name : names) {
+            auto *child = new QTreeWidgetItem(m_locals);
+            child->setText(ExpressionColumn, name);
+            child->setFlags(child->flags() | Qt::ItemIsEditable);
+        }
+    }
+    for (int i = 0; i < locals.variables.size(); ++i) {
+        const WatchPlace &place = locals.variables[i].place;
+        QTreeWidgetItem *child = m_locals->child(i);
+        if (!place.isValid()) {
+            m_nodes.remove(child);
+            child->setText(ValueColumn, place.error);
+            continue;
+        }
+        showNode(child, {true, place.offset, place.type});
+    }
 }
 
 void WatchDock::showNode(QTreeWidgetItem *item, const Node &node)
@@ -348,7 +405,9 @@ bool WatchDock::eventFilter(QObject *watched, QEvent *event)
 void WatchDock::showMenu(const QPoint &position)
 {
     QTreeWidgetItem *item = m_tree->itemAt(position);
-    if (!item || item == addRow() || item->data(ExpressionColumn, expressionRole).toString().isEmpty())
+    // A local has no name the resolver knows: no menu of a watch.
+    if (!item || item == addRow() || topOf(item) == m_locals
+        || item->data(ExpressionColumn, expressionRole).toString().isEmpty())
         return;
     m_tree->setCurrentItem(item);
     const QString expression = item->data(ExpressionColumn, expressionRole).toString();
@@ -383,6 +442,6 @@ void WatchDock::showMenu(const QPoint &position)
 void WatchDock::refreshWhileRunning()
 {
     // Nothing is read for a dock that no one sees.
-    if (m_tree->topLevelItemCount() > 1 && isVisible() && !visibleRegion().isEmpty())
+    if (!watchItems().isEmpty() && isVisible() && !visibleRegion().isEmpty())
         m_data.session()->refreshWorkRam();
 }

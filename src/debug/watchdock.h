@@ -64,10 +64,14 @@ private:
     void removeCurrent();
     void showMenu(const QPoint &position);
     void refreshWhileRunning();
+    // The group at the top with the locals of the function at the PC, while paused.
+    void showLocals();
+    QList<QTreeWidgetItem *> watchItems() const;
 
     ProgramData &m_data;
     QTreeWidget *m_tree;
     QHash<const QTreeWidgetItem *, Node> m_nodes;
+    QTreeWidgetItem *m_locals = nullptr;
     QTimer m_runningRefresh;
     bool m_updating = false; // our own changes of the rows, not the user's edits
 };

@@ -98,6 +98,8 @@ public:
     const SymbolFile &symbols() const { return *m_symbols; }
     QString imageFileName() const { return m_image; }
     CpuRegisters registers() const { return m_registers; }
+    // The source line of the PC at this stop; invalid while running or where no line holds it.
+    SourcePlace pausePlace() const { return m_place; }
 
     // Seams for tests.
     void setAnswerTimeout(int milliseconds);

@@ -48,6 +48,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
         m_tools = new ToolSession(this, *m_editorWindows, m_commands);
         // The Run menu's debug commands, after the emulator commands.
         m_debug = new DebugControls(this, ui->Run1, *m_editorWindows, m_commands, m_tools);
+        m_debug->addWindowItems(ui->Window1);
         m_navigation = new SourceNavigation(*m_editorWindows, m_commands, this);
         // Painted at once: the wait for a tool that follows takes a moment before it paints.
         connect(m_tools, &ToolSession::statusMessage, this, [this](const QString &text) {

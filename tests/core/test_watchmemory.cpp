@@ -24,7 +24,7 @@ void TestWatchMemory::keptPerProject()
 {
     QTemporaryDir dir;
     const WatchMemory memory(dir.filePath("state/ostrel/watches.json")); // folders made as needed
-    const ProjectWatches shmup{{"score", "ships[2].x"}, {{"score", false, true}, {"lives", true, false}}};
+    const ProjectWatches shmup{{"score", "ships[2].x"}, {{"score", false, true, true}, {"lives", true, false, false}}};
     memory.save("/home/user/shmup", shmup);
     memory.save("/home/user/other", {{"$2098:2"}, {}});
     QCOMPARE(memory.load("/home/user/shmup"), shmup);

@@ -75,7 +75,8 @@ void TestWatchValues::text_data()
                                              << decimal << "char[10]" << "[65, 66, 0, 0, 0, 0, 0, 0, 0, 0]";
     QTest::newRow("a struct") << QByteArray("current") << QByteArray() << natural << "struct ship*" << "?";
     QTest::newRow("an array of structs, cut")
-        << QByteArray("ships") << QByteArray("\x01\x02\xff\xffGO\0\x03\x04\x05\x00XY\0", 28) << natural
+        << QByteArray("ships")
+        << QByteArray("\x01\x02\xff\xffGO\0", 7) + QByteArray("\x03\x04\x05\x00XY\0", 7) + QByteArray(14, '\0') << natural
         << "struct ship[4]" << "[{x = 1, y = 2, speed = -1, name = \"GO\"}, {x = 3, y = 4, speed = 5, name = \"XY\"}, …]";
     QTest::newRow("bytes of no known type") << QByteArray("3 bytes") << QByteArray("\x2a\x00\xff", 3) << natural
                                             << "3 bytes" << "2A 00 FF";

@@ -3,9 +3,13 @@
 // registers shown, a step, Stop; and what the user is told when debugging cannot start.
 #include "support/fixtures.h"
 #include "support/mainwindow.h"
+#include "core/watchmemory.h"
 #include "debug/breakpointmarks.h"
+#include "debug/breakpointsdock.h"
+#include "debug/callstackdock.h"
 #include "debug/debugcontrols.h"
 #include "debug/registersdock.h"
+#include "debug/watchdock.h"
 #include "editing/formedit.h"
 #include "toolrun/outputmodel.h"
 #include "toolrun/outputpane.h"
@@ -17,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 #include <Qsci/qsciscintilla.h>
 
@@ -41,6 +46,7 @@ private slots:
     void aBreakpointWithoutCodeIsDrawnWhereItStops();
     void cannotStart_data();
     void cannotStart();
+    void watchesAndDataBreakpointsOfTheProject();
 
 private:
     // tutorial1.c, its symbol file and image in a folder, the image and symbols newer.
@@ -77,6 +83,7 @@ void TestDebugControls::cleanup()
     qunsetenv("FAKE_GEARGRAFX_FAULT");
     qunsetenv("FAKE_GEARGRAFX_ON");
     qunsetenv("FAKE_GEARGRAFX_LOG");
+    qunsetenv("FAKE_GEARGRAFX_RAM");
     m_dir.reset();
 }
 
@@ -380,3 +387,76 @@ void TestDebugControls::cannotStart()
 
 QTEST_MAIN(TestDebugControls)
 #include "test_debugcontrols.moc"
+
+// The watch commands on the word at the caret, kept for the project across sessions of the
+// program; the docks and the hover at a stop.
+void TestDebugControls::watchesAndDataBreakpointsOfTheProject()
+{
+    for (const char *name : {"watch.c", "watch.s", "watch.sym"})
+        QVERIFY(QFile::copy(fixture(QStringLiteral("watch/") + name), m_dir->filePath(name)));
+    QFile image(m_dir->filePath("watch.pce"));
+    QVERIFY(image.open(QIODevice::WriteOnly) && image.write(QByteArray(0x4000, '\xea')) == 0x4000);
+    image.close();
+    const QDateTime later = QDateTime::currentDateTime().addSecs(60);
+    for (const char *name : {"watch.pce", "watch.sym"}) {
+        QFile file(m_dir->filePath(name));
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(later, QFileDevice::FileModificationTime));
+    }
+    qputenv("FAKE_GEARGRAFX_RAM", "2FD:2A 00");
+    DebugControls *controls = m_main->window()->debugControls();
+    TFormEdit *editor = m_main->window()->openFile(m_dir->filePath("watch.c"));
+    editor->RichEdit1->setCursorPosition(35, 3); // in "score" of line 36
+    m_main->trigger("Addwatch1");
+    QCOMPARE(controls->watchDock()->expressions(), QStringList{"score"});
+    QVERIFY(controls->watchDock()->isVisible());
+    m_main->trigger("Breakonwrite1");
+    QCOMPARE(controls->dataBreakpoints().size(), 1);
+    QCOMPARE(controls->dataBreakpoints().first().expression, QStringLiteral("score"));
+    QTreeWidget *list = controls->breakpointsDock()->tree();
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("break on write"));
+    const ProjectWatches kept = WatchMemory(WatchMemory::defaultFileName()).load(m_dir->path());
+    QCOMPARE(kept.expressions, QStringList{"score"});
+    QCOMPARE(kept.dataBreakpoints.size(), 1);
+
+    // A stop: the call stack, and the value of a name the mouse rests on.
+    m_main->trigger("Togglebreakpoint1");
+    QCOMPARE(list->topLevelItemCount(), 2);
+    m_main->trigger("Debug1");
+    DebugSession *session = controls->session();
+    QTRY_COMPARE(session->state(), DebugSession::State::Paused);
+    QTRY_VERIFY(controls->callStackDock() && !controls->callStackDock()->lines().isEmpty());
+    QCOMPARE(controls->callStackDock()->lines().first(), QStringLiteral("main  —  watch.c:36"));
+    QVERIFY(controls->watchDock()->tree()->topLevelItem(1)->text(1) == QStringLiteral("42"));
+    const long position = editor->RichEdit1->positionFromLineIndex(35, 3);
+    emit editor->RichEdit1->SCN_DWELLSTART(int(position), 0, 0);
+    QVERIFY(editor->RichEdit1->SendScintilla(QsciScintillaBase::SCI_CALLTIPACTIVE));
+    emit editor->RichEdit1->SCN_DWELLEND(int(position), 0, 0);
+    QVERIFY(!editor->RichEdit1->SendScintilla(QsciScintillaBase::SCI_CALLTIPACTIVE));
+
+    // Disabled in the list: kept, listed, not sent; a line's drawn as a ring. Delete removes.
+    list->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    QTRY_VERIFY(!controls->dataBreakpoints().first().enabled);
+    QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("watch.c, line 36"));
+    list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    QTRY_COMPARE(disabledBreakpointLines(editor->RichEdit1), QList<int>{36});
+    QVERIFY(breakpointLines(editor->RichEdit1).isEmpty());
+    QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    list->setCurrentItem(list->topLevelItem(0));
+    QTest::keyClick(list, Qt::Key_Delete);
+    QVERIFY(disabledBreakpointLines(editor->RichEdit1).isEmpty());
+    QCOMPARE(list->topLevelItemCount(), 1);
+    m_main->trigger("Stopdebugging1");
+
+    // The next run of the program has them back for the project.
+    m_main.reset();
+    m_main = std::make_unique<MainWindowFixture>();
+    QVERIFY(m_main->show());
+    editor = m_main->window()->openFile(m_dir->filePath("watch.c"));
+    editor->RichEdit1->setCursorPosition(36, 5); // in "frame" of line 37, after its "++"
+    m_main->trigger("Addwatch1");
+    controls = m_main->window()->debugControls();
+    QCOMPARE(controls->watchDock()->expressions(), (QStringList{"score", "frame"}));
+    QCOMPARE(controls->dataBreakpoints().size(), 1);
+    QVERIFY(!controls->dataBreakpoints().first().enabled);
+}

@@ -26,6 +26,8 @@ private slots:
     void valuesByNameAtAPause();
     void aTypedValueIsWrittenAndShownChanged();
     void rowsAddedAndRemoved();
+    void locals_data();
+    void locals();
     void readsWhileRunningAreFew();
 
 private:
@@ -47,8 +49,9 @@ void TestWatchDock::init()
         QVERIFY(QFile::copy(fixture(QStringLiteral("watch/") + name), m_dir->filePath(name)));
     QFile image(m_dir->filePath("watch.pce"));
     QVERIFY(image.open(QIODevice::WriteOnly) && image.write(QByteArray(0x4000, '\xea')) == 0x4000);
-    // score = 42; ships[0] = {1, 2, 3, "AB"}; ships[2].x = 20; current = &ships[2]; frame = 7.
-    qputenv("FAKE_GEARGRAFX_RAM", "2FD:2A 00;309:01 02 03 00 41 42 00;317:14;325:17 23;94:07");
+    // score = 42; ships[0] = {1, 2, 3, "AB"}; ships[2].x = 20; current = &ships[2]; frame = 7;
+    // hucc's stack pointer __sp ($89) is $10, so main's local i is at __stack ($04) + $10: 3.
+    qputenv("FAKE_GEARGRAFX_RAM", "2FD:2A 00;309:01 02 03 00 41 42 00;317:14;325:17 23;94:07;89:10;14:03");
     m_session = std::make_unique<DebugSession>();
     m_data = std::make_unique<ProgramData>(m_session.get());
     m_dock = std::make_unique<WatchDock>(*m_data);
@@ -160,6 +163,41 @@ void TestWatchDock::rowsAddedAndRemoved()
     QTest::keyClick(tree(), Qt::Key_Delete);
     QCOMPARE(m_dock->expressions(), QStringList());
     QCOMPARE(changed.size(), 4);
+}
+
+void TestWatchDock::locals_data()
+{
+    QTest::addColumn<bool>("assemblerOutput");
+    QTest::newRow("hucc's output kept") << true;
+    QTest::newRow("hucc's output gone") << false;
+}
+
+// The locals of the function at the PC come first, from hucc's stack as its output names them.
+void TestWatchDock::locals()
+{
+    QFETCH(bool, assemblerOutput);
+    if (!assemblerOutput)
+        QVERIFY(QFile::remove(m_dir->filePath("watch.s")));
+    m_dock->setExpressions({"score"});
+    startAndPause();
+    QTreeWidgetItem *group = tree()->topLevelItem(0);
+    if (!assemblerOutput) {
+        QCOMPARE(group->text(0), QStringLiteral("Locals"));
+        QVERIFY(group->text(1).startsWith(QStringLiteral("Keep hucc's assembler output (game.s)")));
+        QCOMPARE(group->childCount(), 0);
+    } else {
+        QCOMPARE(group->text(0), QStringLiteral("Locals of main"));
+        QCOMPARE(group->childCount(), 1);
+        QCOMPARE(group->child(0)->text(0), QStringLiteral("i"));
+        QCOMPARE(group->child(0)->text(1), QStringLiteral("3"));
+        QCOMPARE(group->child(0)->text(2), QStringLiteral("unsigned char"));
+    }
+    QCOMPARE(m_dock->expressions(), QStringList{"score"});
+    // Running, the locals go: they are the stack's at a stop.
+    m_session->setBreakpointSource({});
+    m_session->updateBreakpoints();
+    m_session->resume();
+    QTRY_COMPARE(tree()->topLevelItem(0)->text(0), QStringLiteral("score"));
 }
 
 void TestWatchDock::readsWhileRunningAreFew()

@@ -26,11 +26,12 @@ ROOT = Path(__file__).resolve().parent.parent
 
 def use_build(folder):
     """Where the programs measured are built: build-bench/ unless --build-dir names another."""
-    global BUILD, PROBE, INPROC, ROM_MAP, FAKE_TOOL, OSTREL, OSTREL_SETTINGS
+    global BUILD, PROBE, INPROC, ROM_MAP, FIND_IN_FILES, FAKE_TOOL, OSTREL, OSTREL_SETTINGS
     BUILD = Path(folder).resolve()
     PROBE = BUILD / "bench" / "ostrel-bench-probe"
     INPROC = BUILD / "bench" / "ostrel-bench-inproc"
     ROM_MAP = BUILD / "bench" / "ostrel-bench-rommap"
+    FIND_IN_FILES = BUILD / "bench" / "ostrel-bench-findinfiles"
     FAKE_TOOL = BUILD / "bench" / "ostrel-bench-tool"
     OSTREL = BUILD / "src" / "ostrel"
     # Ostrel reads its tool commands from the settings file beside its executable.
@@ -39,7 +40,7 @@ def use_build(folder):
 
 use_build(ROOT / "build-bench")
 
-PARTS = ["start", "open", "long-line", "typing", "tool"]
+PARTS = ["start", "open", "long-line", "typing", "tool", "find"]
 
 PACKAGES = ["cmake", "ninja-build", "g++", "make", "qt6-base-dev", "libqscintilla2-qt6-dev", "libqt6svg6",
             "libxcb1-dev", "libxcb-xtest0-dev", "xvfb"]
@@ -57,6 +58,8 @@ class Sizes:
         self.project_lines = 1_000 if smoke else 10_000
         self.long_line_bytes = 200_000 if smoke else 10_000_000
         self.long_line_keys = 5 if smoke else 20
+        self.find_files = 20 if smoke else 460
+        self.find_bytes = 200_000 if smoke else 10_000_000
 
 
 # ---------------------------------------------------------------------------------------------
@@ -146,6 +149,59 @@ def write_long_line_file(path, size):
     count = max(0, (size - len(head) - len(tail)) // len(values[0]))
     path.write_text(head + "".join(values[i % 256] for i in range(count)) + tail)
     return path
+
+
+def asm_block(i):
+    """Seventeen lines of HuC6280 assembler, numbered so that none repeats."""
+    return [
+        f"; Sprite group {i}: copy positions into the sprite table",
+        f"group_{i}_update:",
+        f"\tldx #GROUP_{i}_COUNT",
+        f".loop_{i}:",
+        f"\tlda group_{i}_x,X",
+        "\tsta <_ax",
+        f"\tlda group_{i}_y,X",
+        "\tsta <_ax+1",
+        "\tjsr spr_set",
+        "\tdex",
+        f"\tbne .loop_{i}",
+        "\trts",
+        "",
+        f"GROUP_{i}_COUNT\t.equ {i % 64 + 1}",
+        f"group_{i}_x:\t.ds {i % 64 + 1}",
+        f"group_{i}_y:\t.ds {i % 64 + 1}",
+        "",
+    ]
+
+
+# The word figure 7 looks for: in the toolchain's headers and examples as in the generated tree,
+# where every fifth block of C or assembler waits for it (about one line in 90).
+FIND_WORD = "vsync"
+
+
+def write_source_tree(folder, file_count, total_bytes):
+    """A tree shaped as the PC Engine toolchain's include/ and examples/: headers and assembler
+    includes, then folders of four sources each (.c, .h, .s, .asm), all of about the same size."""
+    headers = max(2, file_count * 60 // 460)
+    names = [f"include/{kind}{i}.{kind}" for i in range(headers // 2) for kind in ("h", "inc")]
+    example = 0
+    while len(names) < file_count:
+        names += [f"examples/demo{example}/demo.{kind}" for kind in ("c", "h", "s", "asm")]
+        example += 1
+    block = 0
+    for name in names[:file_count]:
+        path = folder / name
+        path.parent.mkdir(parents=True, exist_ok=True)
+        lines, size = [], 0
+        while size < total_bytes // file_count:
+            assembler = path.suffix in (".s", ".asm", ".inc")
+            lines += asm_block(block) if assembler else c_block(block)
+            if block % 5 == 0:
+                lines.append("\tjsr wait_vsync" if assembler else "void wait_frame(void) { vsync(); }")
+            size = sum(len(line) + 1 for line in lines)
+            block += 1
+        path.write_text("\n".join(lines) + "\n")
+    return [folder / "include", folder / "examples"]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -388,6 +444,25 @@ def measure_rom_map(results, sizes, display):
         results.add("rom_map_reader", "figure_4a", figure_4a)
 
 
+def measure_find_in_files(results, folders, toolchain, display):
+    """Figure 7, in process: Ostrel's search of the folders for a word, and grep -rn on the same
+    files, each the median of 5 runs side by side."""
+    notes = ["in the toolchain's include/ and examples/"] if toolchain else []
+    try:
+        values = run_measured([str(FIND_IN_FILES), "5", FIND_WORD, *map(str, folders)], display, 120)
+        results.add("find_in_files", "ostrel", float(values["ostrel_ms"]))
+        results.add("find_in_files", "grep", float(values["grep_ms"]))
+        results.add("find_in_files", "grep_searching",
+                    max(0.0, float(values["grep_ms"]) - float(values["grep_start_ms"])))
+    except (RunFailed, KeyError, ValueError, subprocess.TimeoutExpired) as error:
+        results.fail("find_in_files", "ostrel", str(error))
+        return
+    if values["ostrel_lines"] != values["grep_lines"]:
+        notes.append(f"found {values['ostrel_lines']} lines, grep {values['grep_lines']}")
+    if notes:
+        results.notes[("find_in_files", "ostrel")] = "; ".join(notes)
+
+
 # A project of a few folders, each built by a compiler that prints a build log with a warning
 # every 50 lines, and a Makefile on top that makes each folder in turn, as the toolchain's
 # examples do.
@@ -481,6 +556,8 @@ ROWS = [
     ("project_build_ping", "4c … longest wait for a ping", "ms", []),
     ("rom_map_draw", "6a ROM map of a 2 MB image (256 banks), drawn", "ms", []),
     ("rom_map_reader", "6b … reading segment tables from figure 4a's lines", "ms", [("figure_4a", ("<=", 0.05))]),
+    ("find_in_files", "7 Find in files, a word in 460 files (10 MB)", "ms",
+     [("grep", ("<=", 1.5)), ("grep_searching", None)]),
     ("rss_idle", "5a Memory, idle", "MB", [("qsci", None), ("plain", None), ("featherpad", None), ("geany", None)]),
     ("rss_big", "5b Memory, 500,000-line file open", "MB",
      [("qsci", ("<=", 1.2)), ("plain", None), ("featherpad", ("<", 1.0)), ("geany", ("<", 1.0))]),
@@ -500,6 +577,8 @@ LABELS["pipe"] = "the tool through a pipe into cat"
 LABELS["make_pipe"] = "the same make -w through a pipe into cat"
 LABELS["memory_budget"] = "idle, plus 1.5× the bytes printed"
 LABELS["figure_4a"] = "figure 4a, the whole run"
+LABELS["grep"] = "grep -rn on the same files"
+LABELS["grep_searching"] = "the same, less grep's start (in an empty folder)"
 
 
 def verdict(value, op, limit, smoke):
@@ -520,6 +599,8 @@ def table(results, smoke, sizes):
                 title = title.replace("10,000", f"{sizes.project_lines:,}")
             title = title.replace("10,000", f"{sizes.small_lines:,}").replace("500,000", f"{sizes.big_lines:,}")
             title = title.replace("100,000", f"{sizes.tool_lines:,}").replace("20 MB", f"{sizes.tool_bytes:,} bytes")
+            if figure == "find_in_files":
+                title = title.replace("460 files (10 MB)", f"{sizes.find_files} files ({sizes.find_bytes:,} bytes)")
             title = title.replace("10 MB", f"{sizes.long_line_bytes:,}-byte")
         if not results.get(figure, "ostrel") and (figure, "ostrel") not in results.notes:
             continue  # not measured in this run
@@ -582,7 +663,7 @@ def main():
     parser.add_argument("--no-install", action="store_true", help="do not install missing Debian packages")
     parser.add_argument("--only", action="append", choices=PARTS,
                         help="measure only these parts (start: figures 1 and 5a; open: 2a to 2c and 5b; "
-                             "long-line: 2d; typing: 3; tool: 4a to 4c and 6); may be repeated")
+                             "long-line: 2d; typing: 3; tool: 4a to 4c and 6; find: 7); may be repeated")
     args = parser.parse_args()
     parts = args.only or PARTS
     runs = 1 if args.smoke else args.runs
@@ -614,6 +695,11 @@ def main():
             "long_line": write_long_line_file(folder / "table.c", sizes.long_line_bytes),
             "project_source": write_make_project(folder / "project", sizes.project_lines),
         }
+        # Figure 7 searches the toolchain's own headers and examples when OSTREL_BENCH_PCE_TOOLCHAIN
+        # names its folder, else a generated tree of the same shape and size.
+        toolchain = os.environ.get("OSTREL_BENCH_PCE_TOOLCHAIN")
+        find_folders = ([Path(toolchain) / "include", Path(toolchain) / "examples"] if toolchain
+                        else write_source_tree(folder / "sources", sizes.find_files, sizes.find_bytes))
         for run in range(1, runs + 1):
             results.repetition = run
             if "start" in parts:
@@ -634,6 +720,9 @@ def main():
                 measure_tool_output(results, everyone[0], files, sizes, x.display)
                 measure_project_build(results, everyone[0], files, x.display)
                 measure_rom_map(results, sizes, x.display)
+            if "find" in parts:
+                print(f"Run {run} of {runs}: find in files ...", flush=True)
+                measure_find_in_files(results, find_folders, bool(toolchain), x.display)
         big_size = files["big"].stat().st_size
 
     print()

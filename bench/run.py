@@ -26,12 +26,13 @@ ROOT = Path(__file__).resolve().parent.parent
 
 def use_build(folder):
     """Where the programs measured are built: build-bench/ unless --build-dir names another."""
-    global BUILD, PROBE, INPROC, ROM_MAP, FIND_IN_FILES, FAKE_TOOL, OSTREL, OSTREL_SETTINGS
+    global BUILD, PROBE, INPROC, ROM_MAP, FIND_IN_FILES, DEBUGGER, FAKE_TOOL, OSTREL, OSTREL_SETTINGS
     BUILD = Path(folder).resolve()
     PROBE = BUILD / "bench" / "ostrel-bench-probe"
     INPROC = BUILD / "bench" / "ostrel-bench-inproc"
     ROM_MAP = BUILD / "bench" / "ostrel-bench-rommap"
     FIND_IN_FILES = BUILD / "bench" / "ostrel-bench-findinfiles"
+    DEBUGGER = BUILD / "bench" / "ostrel-bench-debugger"
     FAKE_TOOL = BUILD / "bench" / "ostrel-bench-tool"
     OSTREL = BUILD / "src" / "ostrel"
     # Ostrel reads its tool commands from the settings file beside its executable.
@@ -40,7 +41,7 @@ def use_build(folder):
 
 use_build(ROOT / "build-bench")
 
-PARTS = ["start", "open", "long-line", "typing", "tool", "find"]
+PARTS = ["start", "open", "long-line", "typing", "tool", "find", "debug"]
 
 PACKAGES = ["cmake", "ninja-build", "g++", "make", "qt6-base-dev", "libqscintilla2-qt6-dev", "libqt6svg6",
             "libxcb1-dev", "libxcb-xtest0-dev", "xvfb"]
@@ -463,6 +464,18 @@ def measure_find_in_files(results, folders, toolchain, display):
         results.notes[("find_in_files", "ostrel")] = "; ".join(notes)
 
 
+def measure_debugger(results, stops, display):
+    """Figure 8, in process: against the fake emulator of the tests (another process, which answers
+    at once), Ostrel's own processor time from a resume to the next stop shown with 50 watches, the
+    call stack and the registers; and its share of one core while the game runs with them in view."""
+    try:
+        values = run_measured([str(DEBUGGER), str(ROOT), str(stops)], display, 120)
+        results.add("debug_stop", "ostrel", float(values["stop_own_ms"]))
+        results.add("debug_running", "ostrel", float(values["running_core_percent"]))
+    except (RunFailed, KeyError, ValueError, subprocess.TimeoutExpired) as error:
+        results.fail("debug_stop", "ostrel", str(error))
+
+
 # A project of a few folders, each built by a compiler that prints a build log with a warning
 # every 50 lines, and a Makefile on top that makes each folder in turn, as the toolchain's
 # examples do.
@@ -517,6 +530,8 @@ def fmt(value, unit):
         return "—"
     if unit == "MB":
         return f"{value:.0f} MB"
+    if unit == "%":
+        return f"{value:.2f} %"
     return f"{value:.1f} ms" if value < 100 else f"{value:.0f} ms"
 
 
@@ -558,6 +573,8 @@ ROWS = [
     ("rom_map_reader", "6b … reading segment tables from figure 4a's lines", "ms", [("figure_4a", ("<=", 0.05))]),
     ("find_in_files", "7 Find in files, a word in 460 files (10 MB)", "ms",
      [("grep", ("<=", 1.5)), ("grep_searching", None)]),
+    ("debug_stop", "8a Debugging: a stop shown with 50 watches, the call stack, the registers (own time)", "ms", []),
+    ("debug_running", "8b … running with the 50 watches in view, share of one core", "%", []),
     ("rss_idle", "5a Memory, idle", "MB", [("qsci", None), ("plain", None), ("featherpad", None), ("geany", None)]),
     ("rss_big", "5b Memory, 500,000-line file open", "MB",
      [("qsci", ("<=", 1.2)), ("plain", None), ("featherpad", ("<", 1.0)), ("geany", ("<", 1.0))]),
@@ -565,7 +582,7 @@ ROWS = [
 
 # Targets in absolute terms, for the figures that have no reference.
 ABSOLUTE_TARGETS = {"typing_median": 16.0, "typing_worst": 50.0, "tool_lines_ping": 50.0, "tool_bytes_ping": 50.0,
-                    "project_build_ping": 50.0, "rom_map_draw": 16.0,
+                    "project_build_ping": 50.0, "rom_map_draw": 16.0, "debug_stop": 50.0, "debug_running": 2.0,
                     "open_long_line_ping": 100.0, "long_type_worst": 50.0, "long_move_worst": 50.0}
 for keys_figure in ("scroll", "find", "goto"):
     ABSOLUTE_TARGETS[keys_figure + "_median"] = 16.0
@@ -610,7 +627,8 @@ def table(results, smoke, sizes):
             ours_text += f" ({results.notes[(figure, 'ostrel')]})"
         if figure in ABSOLUTE_TARGETS:
             limit = ABSOLUTE_TARGETS[figure]
-            lines.append(f"| {title} | {ours_text} | | | | < {limit:.0f} ms | {verdict(ours, '<', limit, smoke)} |")
+            lines.append(f"| {title} | {ours_text} | | | | < {limit:.0f} {'%' if unit == '%' else 'ms'} | "
+                         f"{verdict(ours, '<', limit, smoke)} |")
         if not comparisons and figure not in ABSOLUTE_TARGETS:
             lines.append(f"| {title} | {ours_text} | | | | | |")
         for index, (key, target) in enumerate(comparisons):
@@ -663,7 +681,7 @@ def main():
     parser.add_argument("--no-install", action="store_true", help="do not install missing Debian packages")
     parser.add_argument("--only", action="append", choices=PARTS,
                         help="measure only these parts (start: figures 1 and 5a; open: 2a to 2c and 5b; "
-                             "long-line: 2d; typing: 3; tool: 4a to 4c and 6; find: 7); may be repeated")
+                             "long-line: 2d; typing: 3; tool: 4a to 4c and 6; find: 7; debug: 8); may be repeated")
     args = parser.parse_args()
     parts = args.only or PARTS
     runs = 1 if args.smoke else args.runs
@@ -723,6 +741,9 @@ def main():
             if "find" in parts:
                 print(f"Run {run} of {runs}: find in files ...", flush=True)
                 measure_find_in_files(results, find_folders, bool(toolchain), x.display)
+            if "debug" in parts:
+                print(f"Run {run} of {runs}: debugging ...", flush=True)
+                measure_debugger(results, 3 if args.smoke else 20, x.display)
         big_size = files["big"].stat().st_size
 
     print()

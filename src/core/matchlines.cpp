@@ -41,6 +41,17 @@ int decodedLength(const SearchedText &text, qsizetype from, qsizetype to)
     return units;
 }
 
+// How many characters bytes of the text are: in UTF-8 one for each byte that starts a character.
+int characterCount(const SearchedText &text, qsizetype from, qsizetype to)
+{
+    if (!text.isUtf8())
+        return int(to - from);
+    int characters = 0;
+    for (qsizetype i = from; i < to; ++i)
+        characters += int(!isUtf8Continuation(text.bytes()[i]));
+    return characters;
+}
+
 // Walks forward through a document's lines, counting them. Line ends are counted in whole runs
 // of bytes, not looked for one by one: sources are mostly short lines.
 class LineCursor
@@ -167,6 +178,7 @@ QList<LineMatch> lineMatches(const SearchedText &text, const QList<ByteRange> &m
         line.text = lastText;
         line.start = int(cutBefore) * int(cutMark.size()) + decodedLength(text, shownStart, matchStart);
         line.length = decodedLength(text, matchStart, matchEnd);
+        line.column = 1 + characterCount(text, lineStart, matchStart);
         lines.append(line);
     }
     return lines;

@@ -13,9 +13,11 @@ struct LineMatch
     QString text;   // the line without its end; a long line cut around the match, with "…" where cut
     int start = 0;  // where the match stands in text
     int length = 0; // how much of text it covers: a match across lines is marked on its first line
+    int column = 0; // 1-based, in characters of the whole line, as the editor goes to it
     bool operator==(const LineMatch &other) const
     {
-        return line == other.line && text == other.text && start == other.start && length == other.length;
+        return line == other.line && text == other.text && start == other.start && length == other.length
+            && column == other.column;
     }
 };
 

@@ -151,19 +151,47 @@ QList<ByteRange> PatternMatcher::matches(const SearchedText &text, qsizetype lim
     return found;
 }
 
-Replacement PatternMatcher::replaceAll(const SearchedText &text, const QString &replacement) const
+namespace {
+// The lines of matches met in order, counted from line ends (LF, CR LF, CR) as the walk goes.
+template <typename Text>
+class MatchLines
+{
+public:
+    explicit MatchLines(Text text) : m_text(text) {}
+
+    int lineAt(qsizetype at)
+    {
+        for (; m_counted < at; ++m_counted) {
+            const auto c = m_text[m_counted];
+            m_line += int(c == '\n' || (c == '\r' && (m_counted + 1 == m_text.size() || m_text[m_counted + 1] != '\n')));
+        }
+        return m_line;
+    }
+
+private:
+    Text m_text;
+    qsizetype m_counted = 0;
+    int m_line = 1;
+};
+} // namespace
+
+Replacement PatternMatcher::replaceAll(const SearchedText &text, const QString &replacement,
+                                       const std::function<bool(int line)> &replacesLine) const
 {
     Replacement result{text.bytes().toByteArray(), 0, false};
     if (!m_error.isEmpty())
         return result;
     if (m_byExpression) {
         const QString decoded = text.decoded();
+        MatchLines<QStringView> lines(decoded);
         QString replaced;
         qsizetype copied = 0;
         qsizetype count = 0;
         QRegularExpressionMatchIterator it = m_expression.globalMatch(decoded);
         while (it.hasNext()) {
             const QRegularExpressionMatch match = it.next();
+            if (replacesLine && !replacesLine(lines.lineAt(match.capturedStart())))
+                continue;
             replaced += QStringView(decoded).sliced(copied, match.capturedStart() - copied);
             replaced += m_expandsCaptures ? withCaptures(replacement, match) : replacement;
             copied = match.capturedEnd();
@@ -178,7 +206,13 @@ Replacement PatternMatcher::replaceAll(const SearchedText &text, const QString &
             result = {*bytes, count, false};
         return result;
     }
-    const QList<ByteRange> ranges = matches(text, std::numeric_limits<qsizetype>::max());
+    const QByteArrayView bytes = text.bytes();
+    QList<ByteRange> ranges;
+    MatchLines<QByteArrayView> lines(bytes);
+    for (const ByteRange &range : matches(text, std::numeric_limits<qsizetype>::max())) {
+        if (!replacesLine || replacesLine(lines.lineAt(range.start)))
+            ranges.append(range);
+    }
     if (ranges.isEmpty())
         return result;
     const std::optional<QByteArray> inserted = text.encoded(replacement);
@@ -186,7 +220,6 @@ Replacement PatternMatcher::replaceAll(const SearchedText &text, const QString &
         result.unencodable = true;
         return result;
     }
-    const QByteArrayView bytes = text.bytes();
     QByteArray replaced;
     replaced.reserve(bytes.size() + ranges.size() * inserted->size());
     qsizetype copied = 0;

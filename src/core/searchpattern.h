@@ -6,6 +6,7 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
+#include <functional>
 
 // What to look for: literal text or a regular expression (QRegularExpression's syntax), with or
 // without case, anywhere or as a whole word.
@@ -57,7 +58,9 @@ public:
     // Every match replaced: a regular expression's replacement may name its captures, \0 (the
     // whole match) to \9, and \\ stands for one backslash; any other backslash stays as it is.
     // Literal text is replaced by the replacement as it stands. The same matches as matches().
-    Replacement replaceAll(const SearchedText &text, const QString &replacement) const;
+    // With `replacesLine`, only the matches that start on a line (1-based) it accepts.
+    Replacement replaceAll(const SearchedText &text, const QString &replacement,
+                           const std::function<bool(int line)> &replacesLine = {}) const;
 
 private:
     qsizetype findLiteral(QByteArrayView bytes, const QByteArray &literal, qsizetype from) const;

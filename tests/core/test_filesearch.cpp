@@ -140,6 +140,10 @@ private slots:
     void lines();
     void replaceAll_data();
     void replaceAll();
+    void replaceOnChosenLines_data();
+    void replaceOnChosenLines();
+    void columns_data();
+    void columns();
     void optionErrors_data();
     void optionErrors();
     void searchesTheTree_data();
@@ -316,6 +320,54 @@ void TestFileSearch::replaceAll()
     QCOMPARE(result.unencodable, unencodable);
     if (!unencodable) // what a preview lists is what is replaced
         QCOMPARE(matcher.matches(searched, 100).size(), qsizetype(count));
+}
+
+// Replace in files skips the lines the user unticked: lines counted as the editor counts them.
+void TestFileSearch::replaceOnChosenLines_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("flags");
+    QTest::addColumn<QList<int>>("chosen");
+    QTest::addColumn<QByteArray>("replaced");
+    QTest::newRow("literal, LF") << QByteArray("x\nx x\nx") << "x" << "c" << QList<int>{2} << QByteArray("x\ny y\nx");
+    QTest::newRow("literal, CR LF and CR") << QByteArray("x\r\nx\rx") << "x" << "c" << QList<int>{1, 3} << QByteArray("y\r\nx\ry");
+    QTest::newRow("regular expression") << QByteArray("x\r\nx\rx") << "x$" << "rc" << QList<int>{2} << QByteArray("x\r\ny\rx");
+    QTest::newRow("case ignored beyond ASCII") << QByteArray("\xc3\x89x\n\xc3\xa9x") << "éx" << "" << QList<int>{2} << QByteArray("\xc3\x89x\ny");
+    QTest::newRow("none chosen") << QByteArray("x\nx") << "x" << "c" << QList<int>{} << QByteArray("x\nx");
+}
+
+void TestFileSearch::replaceOnChosenLines()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, pattern);
+    QFETCH(QString, flags);
+    QFETCH(QList<int>, chosen);
+    QFETCH(QByteArray, replaced);
+    const Replacement result = PatternMatcher(patternOf(pattern, flags)).replaceAll(SearchedText(text), QStringLiteral("y"),
+                                                                                    [&](int line) { return chosen.contains(line); });
+    QCOMPARE(result.bytes, replaced);
+}
+
+void TestFileSearch::columns_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("column");
+    QTest::newRow("ASCII, second line") << QByteArray("a\r\n  x") << 3;
+    QTest::newRow("UTF-8: characters, not bytes") << QByteArray("\xc3\xa9\xe2\x82\xac x") << 4;
+    QTest::newRow("Latin-1") << QByteArray("\xe9\xe9 x") << 4;
+    QTest::newRow("a long line shown cut") << QByteArray(500, '.') + 'x' << 501;
+}
+
+// Where a result leads the caret, whatever part of the line the list shows.
+void TestFileSearch::columns()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, column);
+    const SearchedText searched(text);
+    const QList<LineMatch> lines = lineMatches(searched, PatternMatcher(patternOf(QStringLiteral("x"), QStringLiteral("c"))).matches(searched, 10));
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first().column, column);
 }
 
 void TestFileSearch::optionErrors_data()

@@ -5,9 +5,12 @@
 #include "emulator/debugsession.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 namespace {
@@ -20,6 +23,37 @@ QColor changedColour()
 {
     return QColor(255, 230, 150);
 }
+
+// Opens an editor only on a cell that can be changed, and fills a value's editor with the value
+// as it is typed (a number, not "'A'" when the row shows characters).
+class WatchDelegate : public QStyledItemDelegate
+{
+public:
+    using CanEdit = std::function<bool(const QModelIndex &)>;
+    using EditText = std::function<QString(const QModelIndex &)>;
+
+    WatchDelegate(CanEdit canEdit, EditText editText, QObject *parent)
+        : QStyledItemDelegate(parent), m_canEdit(std::move(canEdit)), m_editText(std::move(editText))
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return m_canEdit(index) ? QStyledItemDelegate::createEditor(parent, option, index) : nullptr;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::setEditorData(editor, index);
+        const QString text = m_editText(index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor); line && !text.isNull())
+            line->setText(text);
+    }
+
+private:
+    CanEdit m_canEdit;
+    EditText m_editText;
+};
 } // namespace
 
 WatchDock::WatchDock(ProgramData &data, QWidget *parent)
@@ -31,10 +65,16 @@ WatchDock::WatchDock(ProgramData &data, QWidget *parent)
     m_tree->setColumnCount(3);
     m_tree->setHeaderLabels({QStringLiteral("Expression"), QStringLiteral("Value"), QStringLiteral("Type")});
     m_tree->setFont(editorFont());
-    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers); // per column, by us
+    m_tree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    m_tree->setItemDelegate(new WatchDelegate([this](const QModelIndex &index) { return canEdit(index); },
+                                              [this](const QModelIndex &index) { return editText(index); }, m_tree));
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The value takes the room the names and types leave, which a narrow dock makes scarce.
+    m_tree->header()->setSectionResizeMode(ExpressionColumn, QHeaderView::ResizeToContents);
     m_tree->header()->setSectionResizeMode(ValueColumn, QHeaderView::Stretch);
+    m_tree->header()->setSectionResizeMode(TypeColumn, QHeaderView::ResizeToContents);
     m_tree->header()->setStretchLastSection(false);
+    m_tree->header()->setMinimumSectionSize(40);
     m_tree->installEventFilter(this);
     setWidget(m_tree);
     setAllowedAreas(Qt::AllDockWidgetAreas);
@@ -51,10 +91,6 @@ WatchDock::WatchDock(ProgramData &data, QWidget *parent)
         refresh();
     });
     connect(m_tree, &QTreeWidget::itemCollapsed, this, &WatchDock::removeChildren);
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item, int column) {
-        m_tree->setCurrentItem(item, column);
-        editCurrent();
-    });
     connect(m_tree, &QWidget::customContextMenuRequested, this, &WatchDock::showMenu);
     connect(&m_data, &ProgramData::changed, this, &WatchDock::refresh);
 
@@ -344,32 +380,48 @@ void WatchDock::writeValue(QTreeWidgetItem *item)
     refresh(); // the old value until the emulator's RAM is read again
 }
 
+bool WatchDock::isWritable(const QTreeWidgetItem *item) const
+{
+    const Node node = m_nodes.value(item);
+    return node.valid && m_data.session()->isActive()
+        && (node.type->kind == CType::Kind::Integer || node.type->kind == CType::Kind::Pointer
+            || node.type->kind == CType::Kind::Unknown);
+}
+
+bool WatchDock::canEdit(const QModelIndex &index) const
+{
+    const QTreeWidgetItem *item = m_tree->itemFromIndex(index);
+    if (index.column() == ExpressionColumn)
+        return isWatch(item) || item == addRow();
+    return index.column() == ValueColumn && isWritable(item);
+}
+
+QString WatchDock::editText(const QModelIndex &index) const
+{
+    const QTreeWidgetItem *item = m_tree->itemFromIndex(index);
+    if (index.column() != ValueColumn || !isWritable(item))
+        return QString();
+    const Node node = m_nodes.value(item);
+    const QByteArray bytes = m_data.bytes({node.offset, node.type->size, node.type, {}});
+    if (bytes.isEmpty())
+        return QString();
+    return watchValueText(bytes, *node.type,
+                          node.type->kind == CType::Kind::Unknown ? WatchFormat::Natural : WatchFormat::Decimal);
+}
+
 void WatchDock::editCurrent()
 {
     QTreeWidgetItem *item = m_tree->currentItem();
     if (!item)
         return;
-    const Node node = m_nodes.value(item);
-    const bool writable = node.valid && m_data.session()->isActive()
-        && (node.type->kind == CType::Kind::Integer || node.type->kind == CType::Kind::Pointer
-            || node.type->kind == CType::Kind::Unknown);
-    // A watch's expression by its name, a value where one can be typed.
-    const int column = !item->parent() && (m_tree->currentColumn() == ExpressionColumn || !writable) ? ExpressionColumn
-                                                                                                     : ValueColumn;
-    if (column == ValueColumn && !writable)
-        return;
-    if (column == ValueColumn) {
-        // Edited as it is written in: a number, not "'A'" when the format is a character.
-        m_updating = true;
-        const WatchPlace place{node.offset, node.type->size, node.type, {}};
-        const QByteArray bytes = m_data.bytes(place);
-        if (!bytes.isEmpty())
-            item->setText(ValueColumn, watchValueText(bytes, *node.type,
-                                                      node.type->kind == CType::Kind::Unknown ? WatchFormat::Natural
-                                                                                              : WatchFormat::Decimal));
-        m_updating = false;
-    }
-    m_tree->editItem(item, column);
+    // A value where one can be typed and the focus is on it, else a watch's expression.
+    const QModelIndex value = m_tree->model()->index(m_tree->currentIndex().row(), ValueColumn,
+                                                     m_tree->currentIndex().parent());
+    const bool onValue = m_tree->currentColumn() != ExpressionColumn || !canEdit(m_tree->currentIndex());
+    if (onValue && canEdit(value))
+        m_tree->edit(value);
+    else
+        m_tree->edit(m_tree->currentIndex().siblingAtColumn(ExpressionColumn));
 }
 
 void WatchDock::removeCurrent()
@@ -387,10 +439,12 @@ void WatchDock::removeCurrent()
 
 bool WatchDock::eventFilter(QObject *watched, QEvent *event)
 {
-    // While a row is edited its editor has the keys: these are the tree's own.
-    if (watched == m_tree && event->type() == QEvent::KeyPress) {
+    // A key that a row's editor let through (its Return) is the editor's, not the tree's.
+    const QWidget *focus = QApplication::focusWidget();
+    const bool fromEditor = focus && focus != m_tree && m_tree->isAncestorOf(focus);
+    if (watched == m_tree && event->type() == QEvent::KeyPress && !fromEditor) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F2) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             editCurrent();
             return true;
         }

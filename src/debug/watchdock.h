@@ -60,6 +60,9 @@ private:
     void removeChildren(QTreeWidgetItem *item);
     void edited(QTreeWidgetItem *item, int column);
     void writeValue(QTreeWidgetItem *item);
+    bool isWritable(const QTreeWidgetItem *item) const;
+    bool canEdit(const QModelIndex &index) const;
+    QString editText(const QModelIndex &index) const;
     void editCurrent();
     void removeCurrent();
     void showMenu(const QPoint &position);

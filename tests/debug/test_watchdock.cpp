@@ -9,6 +9,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -139,11 +141,24 @@ void TestWatchDock::aTypedValueIsWrittenAndShownChanged()
     QVERIFY(!row("ships")->data(1, Qt::BackgroundRole).isValid());
     QCOMPARE(messages.size(), 0);
 
+    // Through the row's own editor, opened by a double click on the value.
+    const QRect cell = tree()->visualItemRect(score);
+    const int valueX = tree()->header()->sectionPosition(1) + 5;
+    const QPoint point(valueX, cell.center().y());
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, point); // the press a double click follows
+    QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {}, point);
+    QLineEdit *editor = nullptr;
+    QTRY_VERIFY((editor = tree()->viewport()->findChild<QLineEdit *>()) && editor->isVisible());
+    QCOMPARE(editor->text(), QStringLiteral("-300"));
+    editor->setText(QStringLiteral("$10"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(score->text(1), QStringLiteral("16"));
+
     // A value that does not fit is refused, the old one stays.
     score->setText(1, QStringLiteral("70000"));
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages.at(0).at(0).toString().startsWith(QStringLiteral("score was not changed: int holds -32768 to 32767")));
-    QCOMPARE(score->text(1), QStringLiteral("-300"));
+    QCOMPARE(score->text(1), QStringLiteral("16"));
 }
 
 void TestWatchDock::rowsAddedAndRemoved()

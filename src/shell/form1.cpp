@@ -56,6 +56,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
             statusBar()->repaint();
         });
         connect(m_debug, &DebugControls::statusMessage, this, &TForm1::ShowStatus);
+        connect(m_tools, &ToolSession::outputTaken, this, [this] { m_stepsFindResults = false; });
         connect(m_tools, &ToolSession::compiled, this, [this](const CompileReport &report) {
             // No panel, not even hidden, until there is a map: the Output pane keeps its room.
             if (!m_romMap && !RomMapPanel::hasMap(report))
@@ -167,6 +168,7 @@ void TForm1::bindCommands()
     bindCommand("Find1", &TForm1::Find1Click);
     bindCommand("Replace1", &TForm1::Replace1Click);
     bindCommand("Gotoline1", &TForm1::Gotoline1Click);
+    bindCommand("Findinfiles1", &TForm1::Findinfiles1Click);
     bindCommand("Gotodefinition1", &TForm1::Gotodefinition1Click);
     bindCommand("Gotosymbol1", &TForm1::Gotosymbol1Click);
     bindCommand("Complete1", &TForm1::Complete1Click);

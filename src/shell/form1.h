@@ -10,6 +10,7 @@
 
 class DebugControls;
 class EditorWindows;
+class FindInFilesPanel;
 class QLabel;
 class QMdiArea;
 class RomMapPanel;
@@ -48,6 +49,8 @@ public:
     DebugControls *debugControls() const { return m_debug; }
     // Made, docked beside the Output pane and hidden at need.
     RomMapPanel *romMapPanel();
+    // Made and docked beside the Output pane at its first use.
+    FindInFilesPanel *findInFilesPanel();
 
     // Settings file
     void LoadOptions();
@@ -101,6 +104,7 @@ public:
     void Find1Click(QObject *sender);
     void Replace1Click(QObject *sender);
     void Gotoline1Click(QObject *sender);
+    void Findinfiles1Click(QObject *sender);
     void Gotodefinition1Click(QObject *sender);
     void Gotosymbol1Click(QObject *sender);
     void Complete1Click(QObject *sender);
@@ -131,6 +135,10 @@ private:
     SourceNavigation *m_navigation = nullptr;
     DebugControls *m_debug = nullptr;
     RomMapPanel *m_romMap = nullptr;
+    FindInFilesPanel *m_findInFiles = nullptr;
+    // F8 and Shift+F8 step through the list that was filled or used last: the Output pane's
+    // diagnostics, or the results of Find in files. Set here alone, from both lists' signals.
+    bool m_stepsFindResults = false;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -16,6 +16,7 @@
 #include "shell/formabout.h"
 #include "toolrun/outputpane.h"
 #include "toolrun/toolsession.h"
+#include "workspace/findinfilespanel.h"
 
 #include <algorithm>
 #include <QFileInfo>
@@ -141,6 +142,11 @@ void TForm1::Gotoline1Click(QObject *)
         editor->goToLineBar()->open();
 }
 
+void TForm1::Findinfiles1Click(QObject *)
+{
+    findInFilesPanel()->open();
+}
+
 void TForm1::Gotodefinition1Click(QObject *)
 {
     if (TFormEdit *editor = activeEditor())
@@ -200,12 +206,18 @@ void TForm1::CompileC1Click(QObject *)
 
 void TForm1::NextError1Click(QObject *)
 {
-    m_tools->nextError();
+    if (m_stepsFindResults)
+        m_findInFiles->next();
+    else
+        m_tools->nextError();
 }
 
 void TForm1::PreviousError1Click(QObject *)
 {
-    m_tools->previousError();
+    if (m_stepsFindResults)
+        m_findInFiles->previous();
+    else
+        m_tools->previousError();
 }
 
 void TForm1::Buildproject1Click(QObject *)
@@ -334,6 +346,21 @@ RomMapPanel *TForm1::romMapPanel()
         m_romMap->hide();
     }
     return m_romMap;
+}
+
+FindInFilesPanel *TForm1::findInFilesPanel()
+{
+    if (!m_findInFiles) {
+        m_findInFiles = new FindInFilesPanel(*m_editorWindows, this);
+        connect(m_findInFiles, &FindInFilesPanel::resultsTaken, this, [this] { m_stepsFindResults = true; });
+        // Beside the Output pane, both in sight: a run's output never hides behind the results.
+        addDockWidget(Qt::BottomDockWidgetArea, m_findInFiles);
+        if (OutputPane *output = m_tools->outputPane())
+            splitDockWidget(output, m_findInFiles, Qt::Horizontal);
+        else
+            resizeDocks({m_findInFiles}, {height() / 3}, Qt::Vertical);
+    }
+    return m_findInFiles;
 }
 
 // The two panel items show a hidden panel and hide a shown one.

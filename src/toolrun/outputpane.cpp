@@ -61,6 +61,7 @@ void OutputPane::start(const QStringList &notes, const QString &workingFolder)
                             dark ? QColor(0xe6, 0xc4, 0x6a) : QColor(0x8a, 0x5a, 0x00));
     m_model->start(notes, workingFolder);
     m_view->setWidestRow(m_model->widestRow());
+    emit filled();
 }
 
 void OutputPane::beginRun(const QString &commandLine, const QString &workingFolder, bool unsavedChanges)

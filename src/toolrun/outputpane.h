@@ -45,6 +45,8 @@ public:
 signals:
     // The diagnostic's file is absolute: a relative name taken from the run's folder.
     void diagnosticActivated(const Diagnostic &diagnostic);
+    // A run or a message replaced what the pane showed.
+    void filled();
 
 private:
     void start(const QStringList &notes, const QString &workingFolder);

@@ -195,6 +195,8 @@ OutputPane *ToolSession::showOutputPane()
                 [this](const Diagnostic &diagnostic) {
                     runGuarded([&] { m_editors.showFile(diagnostic.file, diagnostic.line, diagnostic.column); });
                 });
+        connect(m_outputPane, &OutputPane::filled, this, &ToolSession::outputTaken);
+        connect(m_outputPane, &OutputPane::diagnosticActivated, this, &ToolSession::outputTaken);
     }
     m_outputPane->show();
     return m_outputPane;

@@ -67,6 +67,8 @@ signals:
     void statusMessage(const QString &text);
     // A compile or a build ran (well or not): what it printed for the ROM map.
     void compiled(const CompileReport &report);
+    // The Output pane was filled anew, or the user went to one of its diagnostics.
+    void outputTaken();
 
 private:
     ToolRunOutcome run(const QString &toolCommand, const QString &fileName, const QString &toolField,

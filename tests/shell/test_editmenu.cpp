@@ -163,9 +163,10 @@ private slots:
     void navigationItemsAndKeys()
     {
         const QList<QAction *> menu = m_main->window()->findChild<QMenu *>(QStringLiteral("edit1"))->actions();
-        QCOMPARE(menu.size(), 13);
+        QCOMPARE(menu.size(), 14);
         QCOMPARE(menu.at(7)->objectName(), QStringLiteral("Gotoline1"));
-        QVERIFY(menu.at(8)->isSeparator());
+        QCOMPARE(menu.at(8)->objectName(), QStringLiteral("Findinfiles1"));
+        QVERIFY(menu.at(9)->isSeparator());
         const struct { const char *name, *caption, *keys; } expected[] = {
             {"Gotodefinition1", "Go to &definition", "F12"},
             {"Gotosymbol1", "Go to s&ymbol...", "Ctrl+Shift+O"},
@@ -173,9 +174,9 @@ private slots:
             {"Instructionhelp1", "&Help on word", "F1"},
         };
         for (int i = 0; i < 4; ++i) {
-            QCOMPARE(menu.at(9 + i)->objectName(), QLatin1String(expected[i].name));
-            QCOMPARE(menu.at(9 + i)->text(), QLatin1String(expected[i].caption));
-            QCOMPARE(menu.at(9 + i)->shortcut(), QKeySequence(QLatin1String(expected[i].keys)));
+            QCOMPARE(menu.at(10 + i)->objectName(), QLatin1String(expected[i].name));
+            QCOMPARE(menu.at(10 + i)->text(), QLatin1String(expected[i].caption));
+            QCOMPARE(menu.at(10 + i)->shortcut(), QKeySequence(QLatin1String(expected[i].keys)));
         }
         // No key belongs to two commands.
         QList<QKeySequence> keys;

@@ -81,9 +81,9 @@ void TestForm1::menuBarHoldsTheSevenMenus()
     // Separators sit where the table puts them.
     QCOMPARE(window.findChild<QMenu *>(QStringLiteral("file1"))->actions().at(5)->objectName(), QStringLiteral("N1"));
     const QList<QAction *> editItems = window.findChild<QMenu *>(QStringLiteral("edit1"))->actions();
-    QCOMPARE(editItems.size(), 13);
+    QCOMPARE(editItems.size(), 14);
     QVERIFY(editItems.at(4)->isSeparator());
-    QVERIFY(editItems.at(8)->isSeparator()); // before source navigation
+    QVERIFY(editItems.at(9)->isSeparator()); // before source navigation
     QCOMPARE(window.findChild<QMenu *>(QStringLiteral("Compile1"))->actions().at(1)->objectName(), QStringLiteral("N3"));
     QVERIFY(window.findChild<QMenu *>(QStringLiteral("Compile1"))->actions().at(7)->isSeparator()); // before the project
     QCOMPARE(window.findChild<QMenu *>(QStringLiteral("Option1"))->actions().at(1)->objectName(), QStringLiteral("N2"));
@@ -104,6 +104,7 @@ void TestForm1::commandTable_data()
         {"edit1", 2, "Paste1", "Paste", "Ctrl+V"}, {"edit1", 3, "Clear1", "Clear", ""},
         {"edit1", 5, "Find1", "&Find...", "Ctrl+F"}, {"edit1", 6, "Replace1", "&Replace...", "Ctrl+H"},
         {"edit1", 7, "Gotoline1", "&Go to line...", "Ctrl+G"},
+        {"edit1", 8, "Findinfiles1", "Find in &files...", "Ctrl+Shift+F"},
         {"Compile1", 0, "Smartcompile1", "Smart compile", "F9"},
         {"Compile1", 2, "Compileasm1", "Compile asm", ""}, {"Compile1", 3, "CompileC1", "Compile C", ""},
         {"Compile1", 8, "Buildproject1", "&Build project", "Ctrl+F9"},

@@ -95,7 +95,9 @@ FindInFilesPanel::FindInFilesPanel(EditorWindows &editors, QWidget *parent)
     auto *folderRow = new QHBoxLayout;
     folderRow->addWidget(withError(m_folder, m_folderError), 1);
     folderRow->addWidget(browse, 0, Qt::AlignTop);
-    fields->addRow(QStringLiteral("F&older:"), folderRow);
+    auto *folderLabel = new QLabel(QStringLiteral("F&older:"), form);
+    folderLabel->setBuddy(m_folder); // the label of a row of several widgets has none by itself
+    fields->addRow(folderLabel, folderRow);
     m_filePatterns = new QLineEdit(defaultFilePatterns, form);
     m_filePatterns->setObjectName(QStringLiteral("FindFilePatterns"));
     m_filePatternsError = errorLabel(QStringLiteral("FindFilePatternsError"), form);
@@ -132,6 +134,7 @@ FindInFilesPanel::FindInFilesPanel(EditorWindows &editors, QWidget *parent)
     splitter->addWidget(form);
     splitter->addWidget(resultsBox);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({1, 10000}); // the fields as narrow as they go: the results take the rest
     setWidget(splitter);
 
     // Return in a field finds, as the Find button does.

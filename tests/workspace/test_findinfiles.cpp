@@ -80,14 +80,14 @@ private slots:
     void resultsGroupedByFileLeadToTheirLine()
     {
         // The open document's unsaved text is searched, not its file.
+        QVERIFY(writeFile(path("sub/tiles.c"), QByteArray("\0\1score", 7)));
         TFormEdit *main = m_host->open(path("main.c"));
         main->RichEdit1->insertAt(QStringLiteral("static int score2;\n"), 1, 0);
-        m_host->editorWindows().all().first()->RichEdit1->setFocus();
         QVERIFY(search("score", "FindWholeWord"));
         QCOMPARE(shownRows(m_panel->results()),
                  (QStringList{"main.c (3)", "  main.c:1: int score;", "  main.c:5:     score = score + 1;",
                               "  main.c:5:     score = score + 1;", "sub/ship.h (1)", "  sub/ship.h:2: extern int score;"}));
-        QCOMPARE(summary(), QStringLiteral("4 matches in 2 of 3 files searched."));
+        QCOMPARE(summary(), QStringLiteral("4 matches in 2 of 3 files searched. Skipped: %1 (binary).").arg(path("sub/tiles.c")));
 
         // Return on a result opens its file with the caret on the match.
         SearchResultsView *view = m_panel->results();

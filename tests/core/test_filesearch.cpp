@@ -2,17 +2,16 @@
 // replacement of every match, and the search of a folder tree on a thread of its own, over what
 // real disks hold (a FIFO, a loop of links, binary and 8-bit files, a folder that cannot be read,
 // documents edited but not saved), stopped, capped or deleted while it runs.
+#include "support/foldergate.h"
 #include "support/specialfiles.h"
 #include "core/filesearch.h"
 #include "core/searchablefile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <atomic>
 #include <memory>
 #include <sys/stat.h>
 
@@ -99,32 +98,6 @@ void runSearch(const FileSearchOptions &options, SearchRun &run)
     QVERIFY(!search.isRunning());
 }
 
-// Holds the search's thread before it first reads one folder, until the test lets it go on.
-class FolderGate
-{
-public:
-    explicit FolderGate(const QString &folder)
-    {
-        setFolderReadHook([this, folder](const QString &read) {
-            if (read == folder && !m_held.exchange(true)) {
-                m_reached.release();
-                m_resume.acquire();
-            }
-            return false;
-        });
-    }
-    ~FolderGate() { setFolderReadHook({}); }
-    FolderGate(const FolderGate &) = delete;
-    FolderGate &operator=(const FolderGate &) = delete;
-
-    bool waitUntilReached() { return m_reached.tryAcquire(1, 10000); }
-    void open() { m_resume.release(); }
-
-private:
-    std::atomic<bool> m_held = false;
-    QSemaphore m_reached;
-    QSemaphore m_resume;
-};
 } // namespace
 
 class TestFileSearch : public QObject

@@ -5,6 +5,7 @@
 // search and files that cannot be written named.
 #include "support/editorhost.h"
 #include "support/files.h"
+#include "support/foldergate.h"
 #include "support/modalanswer.h"
 #include "support/writefaults.h"
 #include "workspace/findinfilespanel.h"
@@ -107,6 +108,24 @@ private slots:
         QVERIFY(m_panel->previous());
         QCOMPARE(m_host->editorWindows().active(), main);
         QCOMPARE(caretOf(main), qMakePair(5, 13));
+    }
+
+    // The first file's results are in the view while the walk is held at a folder; Stop ends it.
+    void resultsComeWhileTheSearchRunsAndStopEndsIt()
+    {
+        FolderGate gate(path("sub"));
+        field("FindText")->setText(QStringLiteral("score"));
+        QVERIFY(m_panel->find());
+        auto *stop = m_panel->findChild<QPushButton *>(QStringLiteral("StopButton"));
+        QVERIFY(gate.waitUntilReached());
+        QTRY_COMPARE(m_panel->results()->files(), QStringList{path("main.c")});
+        QVERIFY(m_panel->isSearching());
+        QVERIFY(stop->isEnabled());
+        stop->click();
+        gate.open();
+        QTRY_VERIFY(!m_panel->isSearching());
+        QVERIFY(!stop->isEnabled());
+        QVERIFY2(summary().endsWith(QLatin1String("; stopped before the end.")), qPrintable(summary()));
     }
 
     void fieldFaultsShownUnderThemNothingRun_data()

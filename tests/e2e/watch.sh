@@ -42,6 +42,8 @@ wait_for "Shift+F9 to keep score as a watch of the project" kept watches score
 keys ctrl+b F5
 wait_for "the stop on line 36" has_received get_huc6280_status 1
 wait_for "the work RAM read at the stop" has_received '"name":"read_memory"' 2
+# The call stack is asked for as the stop is shown, in the same turn that marks the PC's line.
+wait_for "the stop shown" has_received '"name":"get_call_stack"' 1
 
 # The stop put the caret at the start of the line. The context menu from the keyboard, then its
 # Break on write.

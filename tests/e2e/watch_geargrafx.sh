@@ -84,6 +84,9 @@ caught_up
 keys ctrl+g 3 6 Return Right Right shift+F9 ctrl+b F5
 wait_until 30 stopped_on 36 0 || fail "no stop at line 36, the PC on line $(line_of_last_pc)"
 wait_until 10 ram_read || fail "the work RAM was not read at the stop"
+# The call stack is asked for as the stop is shown, in the same turn that marks the PC's line.
+call_stack_read() { [ -f "$answers" ] && grep -q '\\"depth\\"' "$answers"; }
+wait_until 10 call_stack_read || fail "the call stack was not read at the stop"
 
 # The stop put the caret at the line's start. Break on write, from the context menu; the line's
 # breakpoint taken away; the game goes on and stops where it adds to score.

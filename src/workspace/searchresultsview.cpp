@@ -1,17 +1,12 @@
 #include "workspace/searchresultsview.h"
 
 #include "workspace/matchhighlight.h"
+#include "workspace/searchresultsmodel.h"
 
-#include <QDir>
 #include <QFontDatabase>
-#include <QStandardItemModel>
-
-namespace {
-enum Role { PathRole = Qt::UserRole + 1, LineRole, ColumnRole };
-} // namespace
 
 SearchResultsView::SearchResultsView(QWidget *parent)
-    : QTreeView(parent), m_model(new QStandardItemModel(this))
+    : QTreeView(parent), m_model(new SearchResultsModel(this))
 {
     setObjectName(QStringLiteral("FindResults"));
     setAccessibleName(QStringLiteral("Find in files results"));
@@ -26,38 +21,26 @@ SearchResultsView::SearchResultsView(QWidget *parent)
 
 void SearchResultsView::clear(const QString &folder)
 {
-    m_model->clear();
-    m_folder = folder;
-    m_files.clear();
+    m_model->clear(folder);
     m_matchCount = 0;
 }
 
 void SearchResultsView::add(const QList<FileMatches> &files)
 {
-    const QDir folder(m_folder);
-    for (const FileMatches &file : files) {
-        const QString name = QDir::toNativeSeparators(folder.relativeFilePath(file.path));
-        auto *fileRow = new QStandardItem(QStringLiteral("%1 (%2)").arg(name).arg(file.matches.size()));
-        fileRow->setData(file.path, PathRole);
-        QList<QStandardItem *> matchRows;
-        matchRows.reserve(file.matches.size());
-        for (const LineMatch &match : file.matches) {
-            const QString prefix = QStringLiteral("%1:%2: ").arg(name).arg(match.line);
-            auto *row = new QStandardItem(prefix + match.text);
-            row->setData(file.path, PathRole);
-            row->setData(match.line, LineRole);
-            row->setData(match.column, ColumnRole);
-            row->setData(int(prefix.size()) + match.start, MatchHighlight::MatchStartRole);
-            // An empty match (a regular expression's ^) still shows where it is.
-            row->setData(std::max(match.length, 1), MatchHighlight::MatchLengthRole);
-            matchRows.append(row);
-        }
-        fileRow->appendRows(matchRows);
-        m_model->appendRow(fileRow);
-        setExpanded(fileRow->index(), true);
-        m_files.append(file.path);
+    const int first = m_model->rowCount();
+    m_model->add(files);
+    for (int row = first; row < m_model->rowCount(); ++row)
+        setExpanded(m_model->index(row, 0), true);
+    for (const FileMatches &file : files)
         m_matchCount += file.matches.size();
-    }
+}
+
+QStringList SearchResultsView::files() const
+{
+    QStringList paths;
+    for (const FileMatches &file : m_model->files())
+        paths << file.path;
+    return paths;
 }
 
 bool SearchResultsView::next()
@@ -85,9 +68,9 @@ bool SearchResultsView::step(bool forward)
         match = onMatch ? current.row() : (forward ? -1 : 0);
     }
     match += forward ? 1 : -1;
-    while (match < 0 || match >= m_model->item(file)->rowCount()) {
+    while (match < 0 || match >= m_model->rowCount(m_model->index(file, 0))) {
         file = (file + (forward ? 1 : fileCount - 1)) % fileCount;
-        match = forward ? 0 : m_model->item(file)->rowCount() - 1;
+        match = forward ? 0 : m_model->rowCount(m_model->index(file, 0)) - 1;
     }
     const QModelIndex target = m_model->index(match, 0, m_model->index(file, 0));
     setCurrentIndex(target);
@@ -100,5 +83,7 @@ void SearchResultsView::activate(const QModelIndex &index)
 {
     if (!index.parent().isValid()) // a file's row leads nowhere by itself
         return;
-    emit matchActivated(index.data(PathRole).toString(), index.data(LineRole).toInt(), index.data(ColumnRole).toInt());
+    emit matchActivated(index.data(SearchResultsModel::PathRole).toString(),
+                        index.data(SearchResultsModel::LineRole).toInt(),
+                        index.data(SearchResultsModel::ColumnRole).toInt());
 }

@@ -4,7 +4,7 @@
 
 #include <QTreeView>
 
-class QStandardItemModel;
+class SearchResultsModel;
 
 // The results of Find in files as they come: a row per file with its count of matches, and
 // under it a row per match, `file:line: text` with the match marked. Activating a match (Return,
@@ -21,7 +21,7 @@ public:
     void add(const QList<FileMatches> &files);
 
     // The files with matches, in the order they came.
-    QStringList files() const { return m_files; }
+    QStringList files() const;
     qsizetype matchCount() const { return m_matchCount; }
 
     // Step to the following or preceding match, wrapping around, and activate it; false when
@@ -37,8 +37,6 @@ private:
     bool step(bool forward);
     void activate(const QModelIndex &index);
 
-    QStandardItemModel *m_model;
-    QString m_folder;
-    QStringList m_files;
+    SearchResultsModel *m_model;
     qsizetype m_matchCount = 0;
 };

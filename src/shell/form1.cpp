@@ -12,6 +12,7 @@
 #include "toolrun/outputpane.h"
 #include "toolrun/toolsession.h"
 #include "ui_form1.h"
+#include "workspace/recentmenus.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -50,6 +51,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
         m_debug = new DebugControls(this, ui->Run1, *m_editorWindows, m_commands, m_tools);
         m_debug->addWindowItems(ui->Window1);
         m_navigation = new SourceNavigation(*m_editorWindows, m_commands, this);
+        m_recent = new RecentMenus(ui->file1, *m_editorWindows, this);
         // Painted at once: the wait for a tool that follows takes a moment before it paints.
         connect(m_tools, &ToolSession::statusMessage, this, [this](const QString &text) {
             ShowStatus(text);
@@ -305,10 +307,13 @@ void TForm1::showSettingsFiles()
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    if (mayQuit())
+    if (mayQuit()) {
+        // The windows are all there still: they are the session to reopen next time.
+        m_recent->rememberSession();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event)

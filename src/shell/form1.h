@@ -13,6 +13,7 @@ class EditorWindows;
 class FindInFilesPanel;
 class QLabel;
 class QMdiArea;
+class RecentMenus;
 class RomMapPanel;
 class SourceNavigation;
 class TFormEdit;
@@ -133,6 +134,7 @@ private:
     EditorWindows *m_editorWindows = nullptr;
     ToolSession *m_tools = nullptr;
     SourceNavigation *m_navigation = nullptr;
+    RecentMenus *m_recent = nullptr;
     DebugControls *m_debug = nullptr;
     RomMapPanel *m_romMap = nullptr;
     FindInFilesPanel *m_findInFiles = nullptr;

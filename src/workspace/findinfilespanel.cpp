@@ -70,6 +70,9 @@ FindInFilesPanel::FindInFilesPanel(EditorWindows &editors, QWidget *parent)
     : QDockWidget(QStringLiteral("Find in files"), parent), m_editors(editors)
 {
     setObjectName(QStringLiteral("FindInFilesPanel"));
+    // Its keys leave alone the letters of the menu bar (File, Edit, Compile, Run, Option,
+    // Window, Help): Alt and one of them opens that menu wherever the focus is, so the same
+    // letter here would never be reached.
     auto *form = new QWidget;
     auto *fields = new QFormLayout(form);
     m_text = new QLineEdit(form);
@@ -78,9 +81,9 @@ FindInFilesPanel::FindInFilesPanel(EditorWindows &editors, QWidget *parent)
     fields->addRow(QStringLiteral("F&ind:"), withError(m_text, m_textError));
     m_regularExpression = new QCheckBox(QStringLiteral("Regular e&xpression"), form);
     m_regularExpression->setObjectName(QStringLiteral("FindRegularExpression"));
-    m_caseSensitive = new QCheckBox(QStringLiteral("Match &case"), form);
+    m_caseSensitive = new QCheckBox(QStringLiteral("&Match case"), form);
     m_caseSensitive->setObjectName(QStringLiteral("FindMatchCase"));
-    m_wholeWord = new QCheckBox(QStringLiteral("&Whole word"), form);
+    m_wholeWord = new QCheckBox(QStringLiteral("Whole wor&d"), form);
     m_wholeWord->setObjectName(QStringLiteral("FindWholeWord"));
     auto *options = new QHBoxLayout;
     options->addWidget(m_regularExpression);
@@ -95,7 +98,7 @@ FindInFilesPanel::FindInFilesPanel(EditorWindows &editors, QWidget *parent)
     auto *folderRow = new QHBoxLayout;
     folderRow->addWidget(withError(m_folder, m_folderError), 1);
     folderRow->addWidget(browse, 0, Qt::AlignTop);
-    auto *folderLabel = new QLabel(QStringLiteral("F&older:"), form);
+    auto *folderLabel = new QLabel(QStringLiteral("Fo&lder:"), form);
     folderLabel->setBuddy(m_folder); // the label of a row of several widgets has none by itself
     fields->addRow(folderLabel, folderRow);
     m_filePatterns = new QLineEdit(defaultFilePatterns, form);
@@ -105,7 +108,7 @@ FindInFilesPanel::FindInFilesPanel(EditorWindows &editors, QWidget *parent)
     m_replacement = new QLineEdit(form);
     m_replacement->setObjectName(QStringLiteral("ReplaceText"));
     fields->addRow(QStringLiteral("Re&place with:"), m_replacement);
-    m_findButton = new QPushButton(QStringLiteral("&Find"), form);
+    m_findButton = new QPushButton(QStringLiteral("Fi&nd"), form);
     m_stopButton = new QPushButton(QStringLiteral("S&top"), form);
     m_stopButton->setEnabled(false);
     m_replaceButton = new QPushButton(QStringLiteral("Replace &all..."), form);

@@ -30,6 +30,12 @@ still_picture "$sandbox/typed.ppm"
 keys Return
 changed_picture "$sandbox/typed.ppm" "$sandbox/results.ppm"
 
+# The panel's keys leave the menu bar's letters alone: Alt+F from its field opens the File menu,
+# where the third item saves.
+before=$(mtime "$game/main.c")
+keys alt+f Down Down Return
+wait_for "the File menu's Save to save main.c" sh -c '[ "$(stat -c %.9Y "$1")" != "$2" ]' - "$game/main.c" "$before"
+
 # The walk takes lib/ship.c first; the caret lands on the match, not at the line's start.
 keys F8
 xdotool type --delay 80 'zz'

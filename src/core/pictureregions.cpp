@@ -1,0 +1,260 @@
+#include "core/pictureregions.h"
+
+#include <QRegularExpression>
+
+namespace {
+constexpr long long maxArgument = 0xFFFFFFFFLL;
+
+// One of the names the regular expressions below admit.
+PictureDirective directiveNamed(const QString &name)
+{
+    const QString lower = name.toLower();
+    if (lower == u"spr")
+        return PictureDirective::Sprites;
+    if (lower == u"chr")
+        return PictureDirective::Characters;
+    if (lower == u"tile")
+        return PictureDirective::Tiles;
+    if (lower == u"pal")
+        return PictureDirective::Palettes;
+    return PictureDirective::Bat;
+}
+
+// The text's arguments, split at the commas outside quotes and brackets, until `end` (a C
+// directive's closing bracket, or an assembler comment) outside them.
+QStringList splitArguments(QStringView text, QChar end)
+{
+    QStringList arguments;
+    QString current;
+    int depth = 0;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (quoted) {
+            quoted = c != u'"';
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')' && depth > 0) {
+            --depth;
+        } else if (depth == 0 && c == end) {
+            break;
+        } else if (depth == 0 && c == u',') {
+            arguments << current.trimmed();
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if (!current.trimmed().isEmpty() || !arguments.isEmpty())
+        arguments << current.trimmed();
+    return arguments;
+}
+
+QString unquoted(const QString &text)
+{
+    if (text.size() < 2 || !text.startsWith(u'"') || !text.endsWith(u'"'))
+        return QString();
+    return text.mid(1, text.size() - 2);
+}
+
+// A number as both compilers write one: decimal, $hex or 0x hex, %binary, with an optional sign.
+std::optional<long long> numberOf(QString text)
+{
+    text.remove(u' ');
+    const bool negative = text.startsWith(u'-');
+    if (negative)
+        text.remove(0, 1);
+    int base = 10;
+    if (text.startsWith(u'$')) {
+        base = 16;
+        text.remove(0, 1);
+    } else if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        text.remove(0, 2);
+    } else if (text.startsWith(u'%')) {
+        base = 2;
+        text.remove(0, 1);
+    }
+    bool ok = false;
+    const long long value = text.toLongLong(&ok, base);
+    if (!ok || text.startsWith(u'+') || text.startsWith(u'-') || value > maxArgument)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::optional<QList<long long>> numbersOf(const QStringList &arguments)
+{
+    QList<long long> values;
+    for (const QString &argument : arguments) {
+        const std::optional<long long> value = numberOf(argument);
+        if (!value)
+            return std::nullopt;
+        values << *value;
+    }
+    return values;
+}
+
+// Which argument counts the assembler takes after the file name.
+bool takesArgumentCount(PictureDirective directive, int count)
+{
+    switch (directive) {
+    case PictureDirective::Sprites:
+    case PictureDirective::Characters:
+        return count <= 5;
+    case PictureDirective::Tiles:
+        return count == 0 || count == 2 || count == 4;
+    case PictureDirective::Palettes:
+        return count <= 2;
+    case PictureDirective::Bat:
+        return count >= 1 && count <= 6;
+    }
+    return false;
+}
+
+int wordsPerUnit(PictureDirective directive)
+{
+    switch (directive) {
+    case PictureDirective::Sprites:
+    case PictureDirective::Tiles:
+        return 64;
+    case PictureDirective::Characters:
+        return 16;
+    case PictureDirective::Bat:
+    case PictureDirective::Palettes:
+        return 1;
+    }
+    return 0;
+}
+
+// No values: the whole picture; two: width and height from the corner; four: x, y, width, height.
+void cutRegion(PictureRegion &region, const QList<long long> &values, int width, int height)
+{
+    long long x = 0, y = 0, columns = 0, rows = 0;
+    const int size = region.unitSize;
+    if (values.isEmpty()) {
+        columns = width / size;
+        rows = height / size;
+    } else if (values.size() == 2) {
+        columns = values[0];
+        rows = values[1];
+    } else {
+        x = values[0];
+        y = values[1];
+        columns = values[2];
+        rows = values[3];
+    }
+    if (columns == 0 && x < width)
+        columns = (width - x) / size;
+    if (rows == 0 && y < height)
+        rows = (height - y) / size;
+    if (columns <= 0 || rows <= 0) {
+        region.problem = QStringLiteral("Picture size too small, min. %1x%1!").arg(size);
+        return;
+    }
+    if (x < 0 || y < 0 || x + columns * size > width || y + rows * size > height) {
+        region.problem = QStringLiteral("Coordinates out of range!");
+        return;
+    }
+    region.x = int(x);
+    region.y = int(y);
+    region.columns = int(columns);
+    region.rows = int(rows);
+}
+
+void cutPalettes(PictureRegion &region, const QList<long long> &values, int colours)
+{
+    const long long first = values.isEmpty() ? 0 : values[0];
+    const long long count = values.isEmpty() ? colours : values.size() == 1 ? 16 : values[1] * 16;
+    if (first < 0 || count <= 0 || first * 16 + count > 256) {
+        region.problem = QStringLiteral("Palette index out of range!");
+        return;
+    }
+    region.firstPalette = int(first);
+    region.paletteCount = int((count + 15) / 16);
+    region.words = int(count);
+}
+} // namespace
+
+std::optional<PictureDirectiveLine> parsePictureDirective(const QString &line)
+{
+    static const QRegularExpression c(QStringLiteral(R"(^\s*#\s*inc(spr|chr|tile|pal|bat)\s*\()"),
+                                      QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression assembler(
+        QStringLiteral(R"(^(?:([A-Za-z_.@][\w.@]*):?)?\s+\.?inc(spr|chr|tile|pal|bat)\b|^\.inc(spr|chr|tile|pal|bat)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+
+    PictureDirectiveLine directive;
+    QStringList arguments;
+    QString name;
+    QRegularExpressionMatch match = c.match(line);
+    if (match.hasMatch()) {
+        name = match.captured(1);
+        arguments = splitArguments(QStringView(line).mid(match.capturedEnd()), u')');
+        if (arguments.size() < 2)
+            return std::nullopt;
+        directive.label = arguments.takeFirst();
+    } else {
+        match = assembler.match(line);
+        if (!match.hasMatch())
+            return std::nullopt;
+        name = match.captured(2) + match.captured(3); // one of the two alternatives matched
+        directive.label = match.captured(1);
+        arguments = splitArguments(QStringView(line).mid(match.capturedEnd()), u';');
+        if (arguments.isEmpty())
+            return std::nullopt;
+    }
+    directive.directive = directiveNamed(name);
+    directive.fileName = unquoted(arguments.takeFirst());
+    if (directive.fileName.isEmpty())
+        return std::nullopt;
+    directive.arguments = arguments;
+    return directive;
+}
+
+PictureRegion pictureRegion(const PictureDirectiveLine &line, int width, int height, int colours)
+{
+    PictureRegion region;
+    QStringList arguments = line.arguments;
+    if (!takesArgumentCount(line.directive, int(arguments.size()))) {
+        region.problem = QStringLiteral("Invalid number of arguments!");
+        return region;
+    }
+    // A BAT's last argument is the character set it refers to when the count is even: a label.
+    if (line.directive == PictureDirective::Bat && arguments.size() % 2 == 0)
+        arguments.removeLast();
+    const std::optional<QList<long long>> evaluated = numbersOf(arguments);
+    if (!evaluated) {
+        region.note = QStringLiteral("The arguments are expressions that are not evaluated here");
+        return region;
+    }
+    QList<long long> values = *evaluated;
+
+    switch (line.directive) {
+    case PictureDirective::Palettes:
+        cutPalettes(region, values, colours);
+        return region;
+    case PictureDirective::Sprites:
+    case PictureDirective::Characters:
+        if (values.size() % 2 == 1)
+            region.optimized = values.takeLast() != 0;
+        break;
+    case PictureDirective::Bat: {
+        const long long vram = values.takeFirst();
+        if (vram < 0x0400 || vram > 0x7F00) {
+            region.problem = QStringLiteral("Tileset must begin at VRAM 0x0400..0x7F00!");
+            return region;
+        }
+        break;
+    }
+    case PictureDirective::Tiles:
+        break;
+    }
+    region.unitSize = line.directive == PictureDirective::Sprites || line.directive == PictureDirective::Tiles ? 16 : 8;
+    cutRegion(region, values, width, height);
+    if (region.problem.isEmpty())
+        region.words = region.columns * region.rows * wordsPerUnit(line.directive);
+    else
+        region.unitSize = 0;
+    return region;
+}

@@ -12,6 +12,7 @@
 #include "toolrun/outputpane.h"
 #include "toolrun/toolsession.h"
 #include "ui_form1.h"
+#include "workspace/projectdock.h"
 #include "workspace/recentmenus.h"
 
 #include <QCloseEvent>
@@ -50,6 +51,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
         // The Run menu's debug commands, after the emulator commands.
         m_debug = new DebugControls(this, ui->Run1, *m_editorWindows, m_commands, m_tools);
         m_debug->addWindowItems(ui->Window1);
+        addProjectDock();
         m_navigation = new SourceNavigation(*m_editorWindows, m_commands, this);
         m_recent = new RecentMenus(ui->file1, *m_editorWindows, this);
         // Painted at once: the wait for a tool that follows takes a moment before it paints.
@@ -88,6 +90,23 @@ TForm1::~TForm1()
 {
     if (Form1 == this)
         Form1 = nullptr;
+}
+
+void TForm1::addProjectDock()
+{
+    m_project = new ProjectDock(
+        *m_editorWindows, [this](const QString &image) { m_tools->runImage(image, 0); },
+        [this](const QString &folder) {
+            m_tools->buildFolder(folder);
+            // The build saved documents as Save does.
+            UpdateModifiedIndicator();
+            checkFilesOnDisk();
+        },
+        this);
+    // Hidden until the Window menu shows it: the editor windows keep the room they are given.
+    addDockWidget(Qt::LeftDockWidgetArea, m_project);
+    m_project->hide();
+    ui->Window1->addAction(m_project->toggleViewAction());
 }
 
 void TForm1::buildStatusLine()

@@ -11,6 +11,7 @@
 class DebugControls;
 class EditorWindows;
 class FindInFilesPanel;
+class ProjectDock;
 class QLabel;
 class QMdiArea;
 class RecentMenus;
@@ -52,6 +53,7 @@ public:
     RomMapPanel *romMapPanel();
     // Made and docked beside the Output pane at its first use.
     FindInFilesPanel *findInFilesPanel();
+    ProjectDock *projectDock() const { return m_project; }
 
     // Settings file
     void LoadOptions();
@@ -125,6 +127,7 @@ private:
     bool isMenuKey(const QKeyEvent *event) const;
     void runWithEmulator(int index);
     void makeProject(bool clean);
+    void addProjectDock();
 
     std::unique_ptr<Ui::TForm1> ui;
     QLabel *m_panels[3] = {};
@@ -138,6 +141,7 @@ private:
     DebugControls *m_debug = nullptr;
     RomMapPanel *m_romMap = nullptr;
     FindInFilesPanel *m_findInFiles = nullptr;
+    ProjectDock *m_project = nullptr;
     // F8 and Shift+F8 step through the list that was filled or used last: the Output pane's
     // diagnostics, or the results of Find in files. Set here alone, from both lists' signals.
     bool m_stepsFindResults = false;

@@ -22,7 +22,7 @@ namespace {
 // land there; an untitled document has no folder, so they run in the program's own.
 QString workingFolderFor(const TFormEdit *editor, const QString &fileName)
 {
-    if (!editor || editor->Untitled())
+    if (editor && editor->Untitled())
         return QDir::currentPath();
     return QFileInfo(fileName).absolutePath();
 }
@@ -71,20 +71,27 @@ ToolRunOutcome ToolSession::compile(TFormEdit *editor, Compiler compiler)
 ToolRunOutcome ToolSession::runEmulator(TFormEdit *editor, int index)
 {
     const QString romImage = editor->Untitled() ? RomImageName(editor->Caption()) : imageToRun(editor->Caption());
-    const ToolRunOutcome outcome = run(m_commands.EmuPath[size_t(index)], romImage,
+    return startImage(romImage, index, editor);
+}
+
+ToolRunOutcome ToolSession::runImage(const QString &image, int index)
+{
+    return startImage(image, index, nullptr);
+}
+
+ToolRunOutcome ToolSession::startImage(const QString &image, int index, TFormEdit *editor)
+{
+    const ToolRunOutcome outcome = run(m_commands.EmuPath[size_t(index)], image,
                                        QStringLiteral("Emu #%1").arg(index), editor, false, {});
     // A run that went well leaves the status line alone.
     if (!outcome.succeeded())
-        emit statusMessage(QStringLiteral("Run failed: %1 (%2)").arg(romImage, outcome.failureReason()));
+        emit statusMessage(QStringLiteral("Run failed: %1 (%2)").arg(image, outcome.failureReason()));
     return outcome;
 }
 
 bool ToolSession::build(TFormEdit *editor, MakeGoal goal)
 {
-    // The status line's words for the goal: "Building", "Built", "Build failed".
     const bool clean = goal == MakeGoal::Clean;
-    const QString doing = clean ? QStringLiteral("Cleaning") : QStringLiteral("Building");
-    const QString done = clean ? QStringLiteral("Cleaned") : QStringLiteral("Built");
     const QString failed = clean ? QStringLiteral("Clean failed") : QStringLiteral("Build failed");
     OutputPane *pane = showOutputPane();
     clearMarks();
@@ -105,8 +112,25 @@ bool ToolSession::build(TFormEdit *editor, MakeGoal goal)
         emit statusMessage(QStringLiteral("%1: no Makefile in %2 or above").arg(failed, shown));
         return false;
     }
-    const QString shown = QDir::toNativeSeparators(project->folder);
-    if (!saveDocumentsIn(project->folder, shown, failed))
+    return make(project->folder, goal);
+}
+
+bool ToolSession::buildFolder(const QString &folder)
+{
+    showOutputPane();
+    clearMarks();
+    return make(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()), MakeGoal::Build);
+}
+
+bool ToolSession::make(const QString &folder, MakeGoal goal)
+{
+    // The status line's words for the goal: "Building", "Built", "Build failed".
+    const bool clean = goal == MakeGoal::Clean;
+    const QString doing = clean ? QStringLiteral("Cleaning") : QStringLiteral("Building");
+    const QString done = clean ? QStringLiteral("Cleaned") : QStringLiteral("Built");
+    const QString failed = clean ? QStringLiteral("Clean failed") : QStringLiteral("Build failed");
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (!saveDocumentsIn(folder, shown, failed))
         return false;
     emit statusMessage(QStringLiteral("%1 %2 ...").arg(doing, shown));
     // make itself, not through the command interpreter: a missing make is one that could not start.
@@ -115,12 +139,11 @@ bool ToolSession::build(TFormEdit *editor, MakeGoal goal)
         arguments << QStringLiteral("clean");
     const QDateTime started = QDateTime::currentDateTimeUtc();
     const ToolResult result = execute(QStringLiteral("make"), arguments,
-                                      QStringLiteral("make ") + arguments.join(u' '), project->folder, false,
+                                      QStringLiteral("make ") + arguments.join(u' '), folder, false,
                                       toolEnvironment());
-    // The project's folder stands for what was built: the ROM map compares builds of it.
+    // The folder stands for what was built: the ROM map compares builds of it.
     if (result.outcome != ToolResult::Outcome::CouldNotStart)
-        emit compiled({QString(), project->folder, started, m_outputPane->model()->segmentMaps(), result.succeeded(),
-                       clean});
+        emit compiled({QString(), folder, started, m_outputPane->model()->segmentMaps(), result.succeeded(), clean});
     if (result.succeeded())
         emit statusMessage(QStringLiteral("%1 %2").arg(done, shown));
     else

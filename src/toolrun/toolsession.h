@@ -45,11 +45,15 @@ public:
     ToolRunOutcome compile(TFormEdit *editor, Compiler compiler);
     // Starts the active file's own image, else its project's newest (see imageToRun).
     ToolRunOutcome runEmulator(TFormEdit *editor, int index);
+    // Starts an image named as it is (a file of the Project dock), in its own folder.
+    ToolRunOutcome runImage(const QString &image, int index);
     // Runs `make -w` (or `make -w clean`) in the project of the editor's file, after saving each
     // open document with real changes inside the project's folder. Nothing runs when the file is
     // untitled, when no folder up to the root holds a makefile, or when a save fails or is
     // cancelled (a failed save's Exception goes on to the caller). True when make succeeded.
     bool build(TFormEdit *editor, MakeGoal goal);
+    // Runs `make -w` in the folder itself, after saving the documents with real changes inside it.
+    bool buildFolder(const QString &folder);
 
     // Step to the following or preceding diagnostic of the latest run, wrapping around.
     void nextError();
@@ -71,6 +75,8 @@ signals:
     void outputTaken();
 
 private:
+    ToolRunOutcome startImage(const QString &image, int index, TFormEdit *editor);
+    bool make(const QString &folder, MakeGoal goal);
     ToolRunOutcome run(const QString &toolCommand, const QString &fileName, const QString &toolField,
                        TFormEdit *editor, bool noteUnsavedChanges, const QProcessEnvironment &environment);
     // Runs a program in the Output pane and marks what it reported in the editors.

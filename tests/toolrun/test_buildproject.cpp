@@ -42,6 +42,8 @@ private slots:
     void failedSaveBuildsNothing();
     void errorsOfASubfolderAreLinks();
     void runStartsTheImageTheBuildMade();
+    void aFolderIsBuiltAsItIs();
+    void anImageNamedStartsAsItIs();
 
 private:
     TFormEdit *activeEditor() const { return m_host->editorWindows().active(); }
@@ -306,6 +308,41 @@ void TestBuildProject::runStartsTheImageTheBuildMade()
     m_tool->setExitCode(0);
     m_session->runEmulator(activeEditor(), 0);
     QCOMPARE(m_tool->log().value(2), path(QStringLiteral("src/util.pce")));
+}
+
+// Build here in the Project dock: make runs in the folder given, not in the project above it, and
+// only the documents inside that folder are saved first.
+void TestBuildProject::aFolderIsBuiltAsItIs()
+{
+    QVERIFY(put(QStringLiteral("Makefile"), "all:\n"));
+    QVERIFY(put(QStringLiteral("lib/Makefile"), "all:\n"));
+    TFormEdit *inside = openFile(QStringLiteral("lib/util.c"));
+    TFormEdit *above = openFile(QStringLiteral("main.c"));
+    for (TFormEdit *editor : {inside, above})
+        QTest::keyClicks(editor->RichEdit1, QStringLiteral("/**/"));
+
+    runGuarded([&] { m_session->buildFolder(path(QStringLiteral("lib/")) + QStringLiteral("../lib")); });
+
+    const QString lib = path(QStringLiteral("lib"));
+    QCOMPARE(m_tool->log(), (QStringList{lib, QStringLiteral("-w")}));
+    QVERIFY(!inside->hasRealChanges());
+    QVERIFY(above->hasRealChanges());
+    QCOMPARE(m_host->status(), QStringLiteral("Built %1").arg(QDir::toNativeSeparators(lib)));
+}
+
+// An image of the Project dock starts with no editor at all, in its own folder, and a failure is
+// said with its name as the run commands say it.
+void TestBuildProject::anImageNamedStartsAsItIs()
+{
+    QVERIFY(put(QStringLiteral("out/game.sgx"), ""));
+    m_commands.EmuPath[0] = FakeTool::command(QStringLiteral("emu"));
+    const QString image = path(QStringLiteral("out/game.sgx"));
+    m_tool->setExitCode(3);
+
+    QVERIFY(!m_session->runImage(image, 0).succeeded());
+
+    QCOMPARE(m_tool->log(), (QStringList{path(QStringLiteral("out")), QStringLiteral("emu"), image}));
+    QCOMPARE(m_host->status(), QStringLiteral("Run failed: %1 (exit code 3)").arg(image));
 }
 
 QTEST_MAIN(TestBuildProject)

@@ -105,6 +105,8 @@ void TForm1::addProjectDock()
         this);
     // Hidden until the Window menu shows it: the editor windows keep the room they are given.
     addDockWidget(Qt::LeftDockWidgetArea, m_project);
+    // Room for a file name or two of nesting; the editor windows keep the rest.
+    resizeDocks({m_project}, {m_project->fontMetrics().averageCharWidth() * 24}, Qt::Horizontal);
     m_project->hide();
     ui->Window1->addAction(m_project->toggleViewAction());
 }

@@ -127,7 +127,7 @@ void ProjectDock::updateMarks()
     ProjectTreeModel::Marks marks;
     for (const TFormEdit *editor : m_editors.all()) {
         if (!editor->Untitled())
-            marks.insert(QDir::cleanPath(QFileInfo(editor->Caption()).absoluteFilePath()), {editor->hasRealChanges()});
+            marks.insert(QDir::cleanPath(QFileInfo(editor->Caption()).absoluteFilePath()), editor->hasRealChanges());
     }
     m_model->setMarks(marks);
 }

@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <utility>
+
 ProjectTreeModel::ProjectTreeModel(QObject *parent) : QSortFilterProxyModel(parent), m_files(new QFileSystemModel(this))
 {
     // Hidden names are left out here, below the project's folder only: a project may lie inside a
@@ -40,7 +42,7 @@ void ProjectTreeModel::setMarks(const Marks &marks)
 {
     const Marks before = std::exchange(m_marks, marks);
     for (auto mark = before.cbegin(); mark != before.cend(); ++mark) {
-        if (!m_marks.contains(mark.key()) || !(m_marks.value(mark.key()) == mark.value()))
+        if (!m_marks.contains(mark.key()) || m_marks.value(mark.key()) != mark.value())
             markChanged(mark.key());
     }
     for (auto mark = m_marks.cbegin(); mark != m_marks.cend(); ++mark) {
@@ -68,7 +70,7 @@ QVariant ProjectTreeModel::data(const QModelIndex &index, int role) const
     const QString name = m_files->fileName(source);
     const auto mark = m_marks.constFind(m_files->filePath(source));
     const bool open = mark != m_marks.cend();
-    const bool modified = open && mark->modified;
+    const bool modified = open && *mark;
     const bool output = projectEntryKind(name, m_files->isDir(source)) == ProjectEntryKind::BuildOutput;
     switch (role) {
     case Qt::DisplayRole:

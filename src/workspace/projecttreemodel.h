@@ -16,13 +16,8 @@ class ProjectTreeModel final : public QSortFilterProxyModel
     Q_OBJECT
 
 public:
-    struct Mark
-    {
-        bool modified = false;
-        bool operator==(const Mark &other) const { return modified == other.modified; }
-    };
-    // The open files by their absolute, clean paths.
-    using Marks = QHash<QString, Mark>;
+    // The open files by their absolute, clean paths: whether each has real changes.
+    using Marks = QHash<QString, bool>;
 
     explicit ProjectTreeModel(QObject *parent = nullptr);
 

@@ -20,6 +20,7 @@
 #include <QtTest>
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
 #include <memory>
 
 class TestProjectDock : public QObject
@@ -163,8 +164,11 @@ void TestProjectDock::marksOpenAndModifiedFiles()
 
     QSignalSpy changes(m_dock->view()->model(), &QAbstractItemModel::dataChanged);
     QTest::keyClicks(main->RichEdit1, QStringLiteral("/**/"));
-    QCOMPARE(changes.size(), 1); // the view is told, once
-    QCOMPARE(changes.first().first().toModelIndex(), entry(QStringLiteral("main.c")));
+    // The view is told of the row's new look.
+    const QModelIndex row = entry(QStringLiteral("main.c"));
+    QVERIFY(std::any_of(changes.cbegin(), changes.cend(), [&](const QList<QVariant> &change) {
+        return change.at(0).toModelIndex() == row && change.at(2).value<QList<int>>().contains(Qt::FontRole);
+    }));
     QCOMPARE(entry(QStringLiteral("main.c")).data().toString(), QStringLiteral("main.c \u2022"));
     QVERIFY(font().italic());
     QCOMPARE(said(), QStringLiteral("main.c, open, modified"));

@@ -112,6 +112,35 @@ bool takesArgumentCount(PictureDirective directive, int count)
     return false;
 }
 
+// The C compiler's own check of a #inc...() line's numeric arguments, before the assembler's.
+QString compilerCountProblem(PictureDirective directive, int count)
+{
+    switch (directive) {
+    case PictureDirective::Sprites:
+        if (count != 0 && count != 2 && count != 4)
+            return QStringLiteral(R"(Incorrect arguments for #incspr(label, "filename", [[,x ,y] ,w ,h]))");
+        break;
+    case PictureDirective::Characters:
+        if (count > 5)
+            return QStringLiteral(R"(Incorrect arguments for #incchr(label, "filename" [[,x ,y] ,w ,h] [,_OPTIMIZE]))");
+        break;
+    case PictureDirective::Tiles:
+        if (count != 0 && count != 2 && count != 4)
+            return QStringLiteral(R"(Incorrect arguments for #inctile(label, "filename", [[,x ,y] ,w ,h]))");
+        break;
+    case PictureDirective::Palettes:
+        if (count > 2)
+            return QStringLiteral(R"(Incorrect arguments for #incpal(label, "filename" [,start_pal [,nb_pal]]))");
+        break;
+    case PictureDirective::Bat:
+        if (count == 0 || count >= 7)
+            return QStringLiteral(
+                R"(Incorrect arguments for #incbat(label, "filename", vram, [[,x ,y] ,w ,h] [,chrset]))");
+        break;
+    }
+    return QString();
+}
+
 int wordsPerUnit(PictureDirective directive)
 {
     switch (directive) {
@@ -194,6 +223,7 @@ std::optional<PictureDirectiveLine> parsePictureDirective(const QString &line)
         if (arguments.size() < 2)
             return std::nullopt;
         directive.label = arguments.takeFirst();
+        directive.inC = true;
     } else {
         match = assembler.match(line);
         if (!match.hasMatch())
@@ -216,6 +246,10 @@ PictureRegion pictureRegion(const PictureDirectiveLine &line, int width, int hei
 {
     PictureRegion region;
     QStringList arguments = line.arguments;
+    if (line.inC)
+        region.problem = compilerCountProblem(line.directive, int(arguments.size()));
+    if (!region.problem.isEmpty())
+        return region;
     if (!takesArgumentCount(line.directive, int(arguments.size()))) {
         region.problem = QStringLiteral("Invalid number of arguments!");
         return region;

@@ -17,6 +17,8 @@ struct PictureDirectiveLine
     QString label;
     QString fileName;
     QStringList arguments;
+    // Written in C: the compiler checks the argument count first, with its own rule and message.
+    bool inC = false;
 };
 
 // The line's directive and arguments, or nothing when the line holds none of these directives.

@@ -110,6 +110,12 @@ void TestPictureRegions::regions_data()
         << ".incchr \"a.pcx\",$8,%1000,0,0" << 8 << QList<int>{8, 8, 7, 3} << 336 << "";
     QTest::newRow("tiles are 16x16") << ".inctile \"a.pcx\",1,1" << 16 << QList<int>{0, 0, 1, 1} << 64 << "";
     QTest::newRow("tiles take no flag") << ".inctile \"a.pcx\",1,1,1" << 0 << none << 0 << "Invalid number of arguments!";
+    // The C compiler takes no optimize flag for sprites; the assembler does.
+    QTest::newRow("a flag to sprites in C") << R"(#incspr(s,"a.pcx",0,0,1,1,1))" << 0 << none << 0
+                                            << R"(Incorrect arguments for #incspr(label, "filename", [[,x ,y] ,w ,h]))";
+    QTest::newRow("seven arguments to a BAT in C")
+        << R"(#incbat(b,"a.pcx",0x1000,0,0,1,1,chr,1))" << 0 << none << 0
+        << R"(Incorrect arguments for #incbat(label, "filename", vram, [[,x ,y] ,w ,h] [,chrset]))";
     QTest::newRow("six arguments to sprites")
         << ".incspr \"a.pcx\",0,0,1,1,1,1" << 0 << none << 0 << "Invalid number of arguments!";
     QTest::newRow("a BAT: one word a cell") << R"(#incbat(b,"a.pcx",0x1000,8,4))" << 8 << QList<int>{0, 0, 8, 4} << 32 << "";
@@ -117,7 +123,7 @@ void TestPictureRegions::regions_data()
         << R"(#incbat(b,"a.pcx",0x1000,8,8,2,2,scene_chr))" << 8 << QList<int>{8, 8, 2, 2} << 4 << "";
     QTest::newRow("a BAT below the first tiles")
         << R"(#incbat(b,"a.pcx",0x200,8,4))" << 0 << none << 0 << "Tileset must begin at VRAM 0x0400..0x7F00!";
-    QTest::newRow("a BAT without its VRAM address") << R"(#incbat(b,"a.pcx"))" << 0 << none << 0
+    QTest::newRow("a BAT without its VRAM address") << ".incbat \"a.pcx\"" << 0 << none << 0
                                                     << "Invalid number of arguments!";
 }
 

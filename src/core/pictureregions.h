@@ -42,7 +42,8 @@ struct PictureRegion
     // Video memory the data takes, in 16-bit words: 64 a sprite or tile, 16 a character, one a
     // BAT cell. For palettes, the colour table's words (one a colour).
     int words = 0;
-    // The assembler's own message when it would refuse the line; the region is then empty.
+    // The compiler's or the assembler's own message when it would refuse the line; the region is
+    // then empty.
     QString problem;
     // Set instead when the arguments cannot be evaluated here: there is no region to show.
     QString note;

@@ -1,5 +1,7 @@
 #include "core/pictureregions.h"
 
+#include "core/hexnumbers.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -58,29 +60,14 @@ QString unquoted(const QString &text)
     return text.mid(1, text.size() - 2);
 }
 
-// A number as both compilers write one: decimal, $hex or 0x hex, %binary, with an optional sign.
+// A number as both compilers write one, blanks inside it dropped.
 std::optional<long long> numberOf(QString text)
 {
     text.remove(u' ');
-    const bool negative = text.startsWith(u'-');
-    if (negative)
-        text.remove(0, 1);
-    int base = 10;
-    if (text.startsWith(u'$')) {
-        base = 16;
-        text.remove(0, 1);
-    } else if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        base = 16;
-        text.remove(0, 2);
-    } else if (text.startsWith(u'%')) {
-        base = 2;
-        text.remove(0, 1);
-    }
-    bool ok = false;
-    const long long value = text.toLongLong(&ok, base);
-    if (!ok || text.startsWith(u'+') || text.startsWith(u'-') || value > maxArgument)
+    const std::optional<WrittenNumber> number = readNumber(text);
+    if (!number || number->value > maxArgument)
         return std::nullopt;
-    return negative ? -value : value;
+    return number->value;
 }
 
 std::optional<QList<long long>> numbersOf(const QStringList &arguments)

@@ -93,24 +93,10 @@ std::optional<TypedNumber> parseInteger(QString text)
     text = text.trimmed();
     if (text.size() == 3 && text.startsWith(u'\'') && text.endsWith(u'\''))
         return TypedNumber{text.at(1).unicode(), true};
-    bool negative = false;
-    if (text.startsWith(u'-')) {
-        negative = true;
-        text.remove(0, 1);
-    }
-    int base = 10;
-    if (text.startsWith(u'$')) {
-        base = 16;
-        text.remove(0, 1);
-    } else if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        base = 16;
-        text.remove(0, 2);
-    }
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok, base);
-    if (!ok || text.startsWith(u'-') || text.startsWith(u'+'))
+    const std::optional<WrittenNumber> number = readNumber(text);
+    if (!number)
         return std::nullopt;
-    return TypedNumber{negative ? -value : value, base == 16 && !negative};
+    return TypedNumber{number->value, number->base != 10 && number->value >= 0};
 }
 } // namespace
 

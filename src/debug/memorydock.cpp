@@ -1,5 +1,6 @@
 #include "debug/memorydock.h"
 
+#include "core/hexnumbers.h"
 #include "core/symbolfile.h"
 #include "debug/memorymodel.h"
 #include "debug/programdata.h"
@@ -189,16 +190,10 @@ void MemoryDock::readVisibleRows()
 bool MemoryDock::goTo(const QString &where)
 {
     const QString text = where.trimmed();
-    QString digits = text;
-    int base = 16;
-    if (digits.startsWith(u'$'))
-        digits.remove(0, 1);
-    else if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        digits.remove(0, 2);
-    else
-        base = 0; // a name
-    bool isNumber = false;
-    const uint number = base ? digits.toUInt(&isNumber, base) : 0;
+    // An address is written in hex ($2098, 0x2098); anything else is a name.
+    const std::optional<WrittenNumber> written = readNumber(text);
+    const bool isNumber = written && written->base == 16 && written->value >= 0;
+    const quint64 number = isNumber ? quint64(written->value) : 0;
     int offset = -1;
     QString problem;
     if (isNumber) {

@@ -9,16 +9,7 @@
 # (none of them is in Debian: see the README's toolchain section).
 . "$(dirname "$0")/common.inc"
 
-for tool in geargrafx hucc pceas; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not on the PATH"
-        exit 77
-    fi
-done
-if [ ! -f "${PCE_INCLUDE:-}/huc.h" ]; then
-    echo "SKIP: PCE_INCLUDE does not name hucc's headers"
-    exit 77
-fi
+require_real_debugging_tools
 
 make_sandbox "$1"
 start_window_manager
@@ -29,17 +20,7 @@ cp "$OSTREL_SOURCE_DIR/tests/fixtures/pce-toolchain/tutorial1.c" "$src/"
 # environment.
 printf 'tutorial1.pce: tutorial1.c\n\thucc -gC tutorial1.c\n' > "$src/Makefile"
 export PCE_PCEAS="$(command -v pceas)"
-# Named geargrafx, as the debugger looks for; passes everything through and keeps the answers.
-answers="$sandbox/answers.log"
-mkdir "$sandbox/bin"
-cat > "$sandbox/bin/geargrafx" <<WRAPPER
-#!/bin/sh
-$(command -v geargrafx) "\$@" | tee -a "$answers"
-WRAPPER
-chmod +x "$sandbox/bin/geargrafx"
-cat > "$sandbox/ostrel.ini" <<INI
-emu0=$sandbox/bin/geargrafx
-INI
+use_recorded_geargrafx
 
 # The logical address the symbol file gives to the first code of a line of tutorial1.c.
 line_address() { # line

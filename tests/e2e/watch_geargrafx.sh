@@ -8,16 +8,7 @@
 # (none of them is in Debian: see the README's toolchain section).
 . "$(dirname "$0")/common.inc"
 
-for tool in geargrafx hucc pceas; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not on the PATH"
-        exit 77
-    fi
-done
-if [ ! -f "${PCE_INCLUDE:-}/huc.h" ]; then
-    echo "SKIP: PCE_INCLUDE does not name hucc's headers"
-    exit 77
-fi
+require_real_debugging_tools
 
 make_sandbox "$1"
 start_window_manager
@@ -26,14 +17,7 @@ mkdir -p "$src"
 cp "$OSTREL_SOURCE_DIR/tests/fixtures/watch/watch.c" "$src/"
 printf 'watch.pce: watch.c\n\thucc -gC watch.c\n' > "$src/Makefile"
 export PCE_PCEAS="$(command -v pceas)" XDG_STATE_HOME="$sandbox/state"
-answers="$sandbox/answers.log"
-mkdir "$sandbox/bin"
-cat > "$sandbox/bin/geargrafx" <<WRAPPER
-#!/bin/sh
-$(command -v geargrafx) "\$@" | tee -a "$answers"
-WRAPPER
-chmod +x "$sandbox/bin/geargrafx"
-printf 'emu0=%s\n' "$sandbox/bin/geargrafx" > "$sandbox/ostrel.ini"
+use_recorded_geargrafx
 
 # The line of watch.c whose code holds the PC of the last registers the emulator sent, placed in
 # the bank that the PC's physical address names; empty when none.

@@ -1,7 +1,7 @@
 // The Memory dock against the fake emulator on a real program's symbol file: the areas the
 // emulator lists, the RAM in hex with its symbols named, go to an address or a name, a typed
 // byte written (a whole word in an area of words).
-#include "support/fixtures.h"
+#include "support/watchprogram.h"
 #include "debug/memorydock.h"
 #include "debug/memorymodel.h"
 #include "debug/programdata.h"
@@ -42,11 +42,7 @@ void TestMemoryDock::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    for (const char *name : {"watch.c", "watch.s", "watch.sym"})
-        QVERIFY(QFile::copy(fixture(QStringLiteral("watch/") + name), m_dir->filePath(name)));
-    QFile image(m_dir->filePath("watch.pce"));
-    QVERIFY(image.open(QIODevice::WriteOnly) && image.write(QByteArray(0x4000, '\xea')) == 0x4000);
-    image.close();
+    QVERIFY(writeWatchProgram(m_dir->path()));
     qputenv("FAKE_GEARGRAFX_RAM", "2FD:2A 00");
     m_session = std::make_unique<DebugSession>();
     m_data = std::make_unique<ProgramData>(m_session.get());
@@ -56,7 +52,7 @@ void TestMemoryDock::init()
     const QString source = m_dir->filePath("watch.c");
     m_session->setBreakpointSource([source] { return DebugSession::Breakpoints{{source, {36}}}; });
     QSignalSpy paused(m_session.get(), &DebugSession::paused);
-    QVERIFY(m_session->start({fixture(QStringLiteral("../support/fake_geargrafx.py")), QStringLiteral("--mcp-stdio")},
+    QVERIFY(m_session->start(fakeEmulatorCommand(),
                              m_dir->filePath("watch.pce"), SymbolFiles::read(m_dir->filePath("watch.sym"))));
     QTRY_COMPARE(paused.size(), 1);
 }

@@ -2,7 +2,7 @@
 // values by name at a pause, structs and arrays opened as trees, a pointer followed, errors in
 // the row, a typed value written to the game's RAM and shown changed, rows added and removed,
 // and reads while the game runs kept to a few a second.
-#include "support/fixtures.h"
+#include "support/watchprogram.h"
 #include "debug/programdata.h"
 #include "debug/watchdock.h"
 #include "emulator/debugsession.h"
@@ -47,10 +47,7 @@ void TestWatchDock::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    for (const char *name : {"watch.c", "watch.s", "watch.sym"})
-        QVERIFY(QFile::copy(fixture(QStringLiteral("watch/") + name), m_dir->filePath(name)));
-    QFile image(m_dir->filePath("watch.pce"));
-    QVERIFY(image.open(QIODevice::WriteOnly) && image.write(QByteArray(0x4000, '\xea')) == 0x4000);
+    QVERIFY(writeWatchProgram(m_dir->path()));
     // score = 42; ships[0] = {1, 2, 3, "AB"}; ships[2].x = 20; current = &ships[2]; frame = 7;
     // hucc's stack pointer __sp ($89) is $10, so main's local i is at __stack ($04) + $10: 3.
     qputenv("FAKE_GEARGRAFX_RAM", "2FD:2A 00;309:01 02 03 00 41 42 00;317:14;325:17 23;94:07;89:10;14:03");
@@ -77,7 +74,7 @@ void TestWatchDock::startAndPause(bool pause)
     const QString source = m_dir->filePath("watch.c");
     m_session->setBreakpointSource([source] { return DebugSession::Breakpoints{{source, {36}}}; });
     QSignalSpy paused(m_session.get(), &DebugSession::paused);
-    QVERIFY(m_session->start({fixture(QStringLiteral("../support/fake_geargrafx.py")), QStringLiteral("--mcp-stdio")},
+    QVERIFY(m_session->start(fakeEmulatorCommand(),
                              m_dir->filePath("watch.pce"), SymbolFiles::read(m_dir->filePath("watch.sym"))));
     if (pause)
         QTRY_COMPARE(paused.size(), 1);

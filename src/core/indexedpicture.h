@@ -30,6 +30,8 @@ struct IndexedPicture
 
     int width = 0;
     int height = 0;
+    // How many colours a bare `.incpal` takes of it: 16 for a PNG of up to 4 bits a pixel.
+    int colours = 256;
     QByteArray indexes;
     std::array<PaletteColour, 256> palette{};
 

@@ -7,19 +7,23 @@
 namespace {
 constexpr long long maxArgument = 0xFFFFFFFFLL;
 
+constexpr std::pair<PictureDirective, const char *> directiveNames[] = {
+    {PictureDirective::Sprites, "spr"},         {PictureDirective::Characters, "chr"},
+    {PictureDirective::Tiles, "tile"},          {PictureDirective::Palettes, "pal"},
+    {PictureDirective::Bat, "bat"},             {PictureDirective::SpritePalettes, "sprpal"},
+    {PictureDirective::CharacterPalettes, "chrpal"}, {PictureDirective::TilePalettes, "tilepal"},
+    {PictureDirective::Map, "map"},             {PictureDirective::Blocks, "blk"},
+};
+
 // One of the names the regular expressions below admit.
 PictureDirective directiveNamed(const QString &name)
 {
     const QString lower = name.toLower();
-    if (lower == u"spr")
-        return PictureDirective::Sprites;
-    if (lower == u"chr")
-        return PictureDirective::Characters;
-    if (lower == u"tile")
-        return PictureDirective::Tiles;
-    if (lower == u"pal")
-        return PictureDirective::Palettes;
-    return PictureDirective::Bat;
+    for (const auto &[directive, written] : directiveNames) {
+        if (lower == QLatin1String(written))
+            return directive;
+    }
+    return PictureDirective::Sprites;
 }
 
 // The text's arguments, split at the commas outside quotes and brackets, until `end` (a C
@@ -95,6 +99,14 @@ bool takesArgumentCount(PictureDirective directive, int count)
         return count <= 2;
     case PictureDirective::Bat:
         return count >= 1 && count <= 6;
+    case PictureDirective::SpritePalettes:
+    case PictureDirective::CharacterPalettes:
+    case PictureDirective::TilePalettes:
+        return count == 0 || count == 2 || count == 4;
+    case PictureDirective::Map:
+        return count == 1 || count == 3 || count == 5;
+    case PictureDirective::Blocks:
+        return count == 2 || count == 4 || count == 6;
     }
     return false;
 }
@@ -124,6 +136,22 @@ QString compilerCountProblem(PictureDirective directive, int count)
             return QStringLiteral(
                 R"(Incorrect arguments for #incbat(label, "filename", vram, [[,x ,y] ,w ,h] [,chrset]))");
         break;
+    case PictureDirective::SpritePalettes:
+    case PictureDirective::CharacterPalettes:
+    case PictureDirective::TilePalettes:
+        if (count != 0 && count != 2 && count != 4)
+            return QStringLiteral(R"(Incorrect arguments for #inc%1(label, "filename", [[,x ,y] ,w ,h]))")
+                .arg(directiveName(directive));
+        break;
+    case PictureDirective::Map:
+        if (count == 0 || count >= 6)
+            return QStringLiteral(R"(Incorrect arguments for #incmap(label, "filename", [[,x ,y] ,w ,h] ,tileset))");
+        break;
+    case PictureDirective::Blocks:
+        if (count != 2 && count != 4 && count != 6)
+            return QStringLiteral(
+                R"(Incorrect arguments for #incblk(label, "filename", vram, [[,x ,y] ,w ,h] ,chrset))");
+        break;
     }
     return QString();
 }
@@ -139,8 +167,33 @@ int wordsPerUnit(PictureDirective directive)
     case PictureDirective::Bat:
     case PictureDirective::Palettes:
         return 1;
+    case PictureDirective::SpritePalettes:
+    case PictureDirective::CharacterPalettes:
+    case PictureDirective::TilePalettes:
+    case PictureDirective::Map:
+    case PictureDirective::Blocks:
+        return 0;
     }
     return 0;
+}
+
+int unitSizeOf(PictureDirective directive)
+{
+    switch (directive) {
+    case PictureDirective::Characters:
+    case PictureDirective::Bat:
+    case PictureDirective::CharacterPalettes:
+        return 8;
+    case PictureDirective::Palettes:
+        return 0;
+    default:
+        return 16;
+    }
+}
+
+bool isNumber(const QString &argument)
+{
+    return numberOf(argument).has_value();
 }
 
 // No values: the whole picture; two: width and height from the corner; four: x, y, width, height.
@@ -192,12 +245,22 @@ void cutPalettes(PictureRegion &region, const QList<long long> &values, int colo
 }
 } // namespace
 
+QString directiveName(PictureDirective directive)
+{
+    for (const auto &[named, written] : directiveNames) {
+        if (named == directive)
+            return QLatin1String(written);
+    }
+    return QString();
+}
+
 std::optional<PictureDirectiveLine> parsePictureDirective(const QString &line)
 {
-    static const QRegularExpression c(QStringLiteral(R"(^\s*#\s*inc(spr|chr|tile|pal|bat)\s*\()"),
+    static const QRegularExpression c(QStringLiteral(R"(^\s*#\s*inc(sprpal|chrpal|tilepal|spr|chr|tile|pal|bat|map|blk)\s*\()"),
                                       QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression assembler(
-        QStringLiteral(R"(^(?:([A-Za-z_.@][\w.@]*):?)?\s+\.?inc(spr|chr|tile|pal|bat)\b|^\.inc(spr|chr|tile|pal|bat)\b)"),
+        QStringLiteral(R"(^(?:([A-Za-z_.@][\w.@]*):?)?\s+\.?inc(sprpal|chrpal|tilepal|spr|chr|tile|pal|bat|map|blk)\b|)"
+                       R"(^\.inc(sprpal|chrpal|tilepal|spr|chr|tile|pal|bat|map|blk)\b)"),
         QRegularExpression::CaseInsensitiveOption);
 
     PictureDirectiveLine directive;
@@ -241,9 +304,18 @@ PictureRegion pictureRegion(const PictureDirectiveLine &line, int width, int hei
         region.problem = QStringLiteral("Invalid number of arguments!");
         return region;
     }
-    // A BAT's last argument is the character set it refers to when the count is even: a label.
-    if (line.directive == PictureDirective::Bat && arguments.size() % 2 == 0)
+    // A BAT's last argument is the character set it refers to when the count is even; a map's
+    // and blocks' last is always the set they refer to: a label.
+    if (line.directive == PictureDirective::Map || line.directive == PictureDirective::Blocks) {
+        if (isNumber(arguments.last())) {
+            region.problem = line.directive == PictureDirective::Map ? QStringLiteral("No tile table reference!")
+                                                                     : QStringLiteral("No character set reference!");
+            return region;
+        }
         arguments.removeLast();
+    } else if (line.directive == PictureDirective::Bat && arguments.size() % 2 == 0) {
+        arguments.removeLast();
+    }
     const std::optional<QList<long long>> evaluated = numbersOf(arguments);
     if (!evaluated) {
         region.note = QStringLiteral("The arguments are expressions that are not evaluated here");
@@ -268,10 +340,22 @@ PictureRegion pictureRegion(const PictureDirectiveLine &line, int width, int hei
         }
         break;
     }
-    case PictureDirective::Tiles:
+    case PictureDirective::Blocks: {
+        const long long vram = values.takeFirst();
+        if (vram & 0x0F) {
+            region.problem = QStringLiteral("Character set VRAM address must 16-word aligned!");
+            return region;
+        }
+        if (vram < 0x1000 || vram > 0x7000) {
+            region.problem = QStringLiteral("Character set VRAM address must be 0x1000..0x7000!");
+            return region;
+        }
         break;
     }
-    region.unitSize = line.directive == PictureDirective::Sprites || line.directive == PictureDirective::Tiles ? 16 : 8;
+    default:
+        break;
+    }
+    region.unitSize = unitSizeOf(line.directive);
     cutRegion(region, values, width, height);
     if (region.problem.isEmpty())
         region.words = region.columns * region.rows * wordsPerUnit(line.directive);

@@ -7,7 +7,23 @@
 
 // The directives that turn a picture into the console's data, in C (`#incspr(name,"file",...)`)
 // or in assembler (`.incspr "file",...`); the C compiler hands its arguments on to the assembler.
-enum class PictureDirective { Sprites, Characters, Tiles, Palettes, Bat };
+// The ...Palettes forms store one palette number a unit, maps one tile number a 16x16 cell and
+// blocks 2x2 characters each: those stay in the ROM and take no video memory.
+enum class PictureDirective {
+    Sprites,
+    Characters,
+    Tiles,
+    Palettes,
+    Bat,
+    SpritePalettes,
+    CharacterPalettes,
+    TilePalettes,
+    Map,
+    Blocks
+};
+
+// The directive's name as C writes it after `#inc`: "spr", "chrpal", "map"...
+QString directiveName(PictureDirective directive);
 
 // A directive line taken apart: the label, the picture file named and each argument after it,
 // as written.

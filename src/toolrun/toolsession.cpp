@@ -7,8 +7,8 @@
 #include "core/toolenvironment.h"
 #include "editing/editorwindows.h"
 #include "editing/formedit.h"
+#include "editing/linenotes.h"
 #include "platform/application.h"
-#include "toolrun/diagnosticmarks.h"
 #include "toolrun/outputmodel.h"
 #include "toolrun/outputpane.h"
 
@@ -174,7 +174,7 @@ bool ToolSession::saveDocumentsIn(const QString &folder, const QString &shownFol
 void ToolSession::clearMarks() const
 {
     for (TFormEdit *open : m_editors.all())
-        clearDiagnosticMarks(open->RichEdit1);
+        clearLineNotes(open->RichEdit1, NoteSource::Build);
 }
 
 ToolResult ToolSession::execute(const QString &program, const QStringList &arguments, const QString &commandLine,
@@ -258,12 +258,12 @@ void ToolSession::markEditors() const
     const QHash<QString, std::vector<Diagnostic>> byFile = diagnosticsByFile();
     for (TFormEdit *editor : m_editors.all()) {
         if (!editor->Untitled())
-            markDiagnostics(editor->RichEdit1, byFile.value(fileKey(editor->Caption())));
+            setLineNotes(editor->RichEdit1, NoteSource::Build, byFile.value(fileKey(editor->Caption())));
     }
 }
 
 void ToolSession::mark(TFormEdit *editor) const
 {
     if (!editor->Untitled())
-        markDiagnostics(editor->RichEdit1, diagnosticsByFile().value(fileKey(editor->Caption())));
+        setLineNotes(editor->RichEdit1, NoteSource::Build, diagnosticsByFile().value(fileKey(editor->Caption())));
 }

@@ -67,8 +67,8 @@ void TestPictureRegions::otherLines_data()
 {
     QTest::addColumn<QString>("line");
     QTest::newRow("an include") << R"(#include "huc.h")";
-    QTest::newRow("another directive of the family") << R"(#incchrpal(p,"a.pcx"))";
-    QTest::newRow("an assembler directive of the family") << "  .incsprpal \"a.pcx\"";
+    QTest::newRow("data that is no picture") << R"(#incbin(p,"a.pcx"))";
+    QTest::newRow("an assembler directive of no picture") << "  .incbin \"a.pcx\"";
     QTest::newRow("no file name") << "  .incspr ship,0,0";
     QTest::newRow("a label named like one") << "incspr: lda #1";
     QTest::newRow("in a comment") << "; .incspr \"a.pcx\"";
@@ -125,6 +125,20 @@ void TestPictureRegions::regions_data()
         << R"(#incbat(b,"a.pcx",0x200,8,4))" << 0 << none << 0 << "Tileset must begin at VRAM 0x0400..0x7F00!";
     QTest::newRow("a BAT without its VRAM address") << ".incbat \"a.pcx\"" << 0 << none << 0
                                                     << "Invalid number of arguments!";
+    // Palette numbers, maps and blocks stay in the ROM: a region, no video memory.
+    QTest::newRow("a palette number a sprite")
+        << R"(#incsprpal(p,"a.pcx",2,1))" << 16 << QList<int>{0, 0, 2, 1} << 0 << "";
+    QTest::newRow("a palette number a character") << ".incchrpal \"a.pcx\"" << 8 << QList<int>{0, 0, 8, 4} << 0 << "";
+    QTest::newRow("one size argument to tile palettes in C") << R"(#inctilepal(t,"a.pcx",1))" << 0 << none << 0
+        << R"(Incorrect arguments for #inctilepal(label, "filename", [[,x ,y] ,w ,h]))";
+    QTest::newRow("a map of 16x16 cells")
+        << R"(#incmap(m,"a.pcx",16,0,2,2,scene_tiles))" << 16 << QList<int>{16, 0, 2, 2} << 0 << "";
+    QTest::newRow("a map without its tiles") << ".incmap \"a.pcx\",1,1,2" << 0 << none << 0
+                                             << "No tile table reference!";
+    QTest::newRow("blocks of a character set")
+        << R"(#incblk(b,"a.pcx",0x1000,2,2,chr))" << 16 << QList<int>{0, 0, 2, 2} << 0 << "";
+    QTest::newRow("blocks off the 16-word grid") << R"(#incblk(b,"a.pcx",0x1008,chr))" << 0 << none << 0
+                                                 << "Character set VRAM address must 16-word aligned!";
 }
 
 void TestPictureRegions::regions()

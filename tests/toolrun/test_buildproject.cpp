@@ -9,7 +9,7 @@
 #include "editing/editorwindows.h"
 #include "editing/formedit.h"
 #include "platform/application.h"
-#include "toolrun/diagnosticmarks.h"
+#include "editing/linenotes.h"
 #include "toolrun/outputmodel.h"
 #include "toolrun/outputpane.h"
 #include "toolrun/outputview.h"

@@ -7,7 +7,7 @@
 #include "support/pressstop.h"
 #include "core/filenames.h"
 #include "core/sourcelanguage.h"
-#include "toolrun/diagnosticmarks.h"
+#include "editing/linenotes.h"
 #include "toolrun/outputmodel.h"
 #include "toolrun/outputpane.h"
 #include "toolrun/toolsession.h"
@@ -318,12 +318,12 @@ void TestToolSession::diagnosticsAreMarkedInTheirEditors()
     m_tool->setExitCode(1);
     m_session->compile(activeEditor(), ToolSession::Compiler::C);
 
-    const int error = diagnosticMarker(Severity::Error);
-    const int warning = diagnosticMarker(Severity::Warning);
+    const int error = lineNoteMarker(Severity::Error);
+    const int warning = lineNoteMarker(Severity::Warning);
     const auto marks = [](QsciScintilla *editor) {
         QStringList lines;
         for (int line = 0; line < editor->lines(); ++line) {
-            const int markers = editor->markersAtLine(line) & (diagnosticMarker(Severity::Error) | diagnosticMarker(Severity::Warning));
+            const int markers = editor->markersAtLine(line) & (lineNoteMarker(Severity::Error) | lineNoteMarker(Severity::Warning));
             if (markers != 0 || !editor->annotation(line).isEmpty())
                 lines << QStringLiteral("%1:%2:%3").arg(line + 1).arg(markers).arg(editor->annotation(line));
         }

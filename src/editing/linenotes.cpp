@@ -1,8 +1,11 @@
-#include "toolrun/diagnosticmarks.h"
+#include "editing/linenotes.h"
 
 #include "platform/highlightcolours.h"
 
 #include <Qsci/qsciscintilla.h>
+
+#include <QHash>
+#include <QObject>
 
 #include <map>
 #include <tuple>
@@ -61,47 +64,98 @@ void defineMarks(QsciScintilla *text)
                             long(font.pointSizeF() * QsciScintilla::SC_FONT_SIZE_MULTIPLIER));
     }
 }
-} // namespace
 
-int diagnosticMarker(Severity severity)
+// A note in the document: its marker's handle finds its line however the text moved since.
+struct PlacedNote
 {
-    return 1 << (severity == Severity::Error ? errorMarker : warningMarker);
+    int handle = -1;
+    Severity severity = Severity::Error;
+    QString message;
+};
+
+// The notes of one document, by source; a child of its text control, so it goes with it.
+class LineNoteBook : public QObject
+{
+public:
+    explicit LineNoteBook(QsciScintilla *text) : QObject(text) { setObjectName(name()); }
+
+    static LineNoteBook *of(QsciScintilla *text)
+    {
+        // Found by name: a class without a meta-object of its own is no type qobject_cast knows.
+        auto *book = dynamic_cast<LineNoteBook *>(text->findChild<QObject *>(name(), Qt::FindDirectChildrenOnly));
+        return book ? book : new LineNoteBook(text);
+    }
+
+    static QString name() { return QStringLiteral("lineNoteBook"); }
+
+    QHash<NoteSource, QList<PlacedNote>> notes;
+};
+
+void removeNotes(QsciScintilla *text, QList<PlacedNote> &notes)
+{
+    for (const PlacedNote &note : notes)
+        text->markerDeleteHandle(note.handle);
+    notes.clear();
 }
 
-void clearDiagnosticMarks(QsciScintilla *text)
+// Every source's messages under their lines, in the order of the sources; a line's box looks
+// like an error's when one of its messages is.
+void showMessages(QsciScintilla *text, const LineNoteBook &book)
 {
-    text->markerDeleteAll(errorMarker);
-    text->markerDeleteAll(warningMarker);
     text->clearAnnotations();
-    text->setMarginWidth(symbolMargin, 0);
-}
-
-void markDiagnostics(QsciScintilla *text, const std::vector<Diagnostic> &diagnostics)
-{
-    clearDiagnosticMarks(text);
-    if (diagnostics.empty())
-        return;
-    defineMarks(text);
-    const int lastLine = std::max(text->lines() - 1, 0);
-    // The messages of one line share its box, which looks like an error's when one of them is.
     std::map<int, std::pair<Severity, QStringList>> messages;
-    for (const Diagnostic &diagnostic : diagnostics) {
-        const int line = std::clamp(diagnostic.line - 1, 0, lastLine);
-        const QString kind = diagnostic.severity == Severity::Error ? QStringLiteral("Error")
-                                                                     : QStringLiteral("Warning");
-        const QString said = diagnostic.message.isEmpty() ? kind : kind + QStringLiteral(": ") + diagnostic.message;
-        auto &[severity, lines] = messages.try_emplace(line, diagnostic.severity, QStringList()).first->second;
-        // A header included twice, or a make that runs a step again, repeats a message: once
-        // is enough for the line.
-        if (lines.contains(said))
-            continue;
-        text->markerAdd(line, diagnostic.severity == Severity::Error ? errorMarker : warningMarker);
-        if (diagnostic.severity == Severity::Error)
-            severity = Severity::Error;
-        lines << said;
+    for (const NoteSource source : {NoteSource::Build, NoteSource::Pictures}) {
+        for (const PlacedNote &note : book.notes.value(source)) {
+            const int line = text->markerLine(note.handle);
+            if (line < 0)
+                continue; // its line was deleted
+            auto &[severity, lines] = messages.try_emplace(line, note.severity, QStringList()).first->second;
+            if (note.severity == Severity::Error)
+                severity = Severity::Error;
+            lines << note.message;
+        }
     }
     for (const auto &[line, message] : messages) {
         const int style = message.first == Severity::Error ? errorAnnotationStyle : warningAnnotationStyle;
         text->annotate(line, message.second.join(u'\n'), style);
     }
+    text->setMarginWidth(symbolMargin, messages.empty() ? 0 : symbolMarginWidth);
+}
+} // namespace
+
+int lineNoteMarker(Severity severity)
+{
+    return 1 << (severity == Severity::Error ? errorMarker : warningMarker);
+}
+
+void clearLineNotes(QsciScintilla *text, NoteSource source)
+{
+    setLineNotes(text, source, {});
+}
+
+void setLineNotes(QsciScintilla *text, NoteSource source, const std::vector<Diagnostic> &notes)
+{
+    LineNoteBook *book = LineNoteBook::of(text);
+    QList<PlacedNote> &placed = book->notes[source];
+    if (placed.isEmpty() && notes.empty())
+        return;
+    removeNotes(text, placed);
+    defineMarks(text);
+    const int lastLine = std::max(text->lines() - 1, 0);
+    QHash<int, QStringList> saidOnLine;
+    for (const Diagnostic &diagnostic : notes) {
+        const int line = std::clamp(diagnostic.line - 1, 0, lastLine);
+        const QString kind = diagnostic.severity == Severity::Error ? QStringLiteral("Error")
+                                                                     : QStringLiteral("Warning");
+        const QString said = diagnostic.message.isEmpty() ? kind : kind + QStringLiteral(": ") + diagnostic.message;
+        // A header included twice, or a make that runs a step again, repeats a message: once
+        // is enough for the line.
+        QStringList &shown = saidOnLine[line];
+        if (shown.contains(said))
+            continue;
+        shown << said;
+        const int handle = text->markerAdd(line, diagnostic.severity == Severity::Error ? errorMarker : warningMarker);
+        placed.append({handle, diagnostic.severity, said});
+    }
+    showMessages(text, *book);
 }

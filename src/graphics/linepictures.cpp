@@ -1,0 +1,79 @@
+#include "graphics/linepictures.h"
+
+#include "core/pathnames.h"
+#include "editing/editorwindows.h"
+#include "editing/formedit.h"
+#include "editing/linenotes.h"
+#include "graphics/picturetip.h"
+#include "platform/application.h"
+
+#include <QEvent>
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+// As long as the other hover helps of the editor wait.
+constexpr int hoverDelay = 500;
+} // namespace
+
+LinePictures::LinePictures(EditorWindows &editors, IncludeFolders includeFolders, QObject *parent)
+    : QObject(parent), m_editors(editors), m_includeFolders(std::move(includeFolders)), m_tip(new PictureTip)
+{
+    connect(this, &QObject::destroyed, m_tip, [tip = m_tip] { delete tip; });
+    for (TFormEdit *editor : editors.all())
+        attach(editor);
+    connect(&editors, &EditorWindows::added, this, &LinePictures::attach);
+    connect(&editors, &EditorWindows::fileChanged, this, &LinePictures::check);
+    connect(&editors, &EditorWindows::saved, this, &LinePictures::check);
+}
+
+void LinePictures::attach(TFormEdit *editor)
+{
+    QsciScintilla *text = editor->RichEdit1;
+    text->SendScintilla(QsciScintilla::SCI_SETMOUSEDWELLTIME, static_cast<unsigned long>(hoverDelay));
+    connect(text, &QsciScintilla::SCN_DWELLSTART, this,
+            [this, editor](int, int x, int y) { runGuarded([&] { showTipAt(editor, x, y); }); });
+    connect(text, &QsciScintilla::SCN_DWELLEND, m_tip, &QWidget::hide);
+    text->installEventFilter(this);
+}
+
+PicturePlaces LinePictures::placesOf(TFormEdit *editor) const
+{
+    return {folderOf(editor->Caption()), m_includeFolders ? m_includeFolders(editor) : QStringList()};
+}
+
+QList<PictureLine> LinePictures::pictures(TFormEdit *editor)
+{
+    if (editor->Untitled())
+        return {};
+    return picturesOfText(editor->RichEdit1->text(), placesOf(editor), m_files);
+}
+
+void LinePictures::check(TFormEdit *editor)
+{
+    setLineNotes(editor->RichEdit1, NoteSource::Pictures, notesOf(pictures(editor), editor->Caption()));
+    emit checked(editor);
+}
+
+void LinePictures::showTipAt(TFormEdit *editor, int x, int y)
+{
+    if (editor->Untitled())
+        return;
+    QsciScintilla *text = editor->RichEdit1;
+    // Anywhere on the line, also past its end, where the dwell names no position.
+    const long position = text->SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT, x, y);
+    const int line = int(text->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, position));
+    const std::optional<PictureLine> picture = pictureOfLine(text->text(line), line + 1, placesOf(editor), m_files);
+    if (!picture)
+        return;
+    const int lineBottom = int(text->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0, position)) +
+                           int(text->SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, line));
+    m_tip->showLine(*picture, text->viewport()->mapToGlobal(QPoint(x, lineBottom + 2)));
+}
+
+bool LinePictures::eventFilter(QObject *watched, QEvent *event)
+{
+    // A key or the editor losing the keyboard ends the rest.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::FocusOut || event->type() == QEvent::Hide)
+        m_tip->hide();
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,96 @@
+#include "graphics/picturefiles.h"
+
+#include "core/bmpreader.h"
+#include "core/exception.h"
+#include "core/filestore.h"
+#include "core/includefolders.h"
+#include "core/pcxreader.h"
+#include "core/pngheader.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+
+namespace {
+// Far over any picture the assembler takes (16384x4096 at 8 bits is 64 MB of pixels, which no
+// compressed file of a sane size comes near); a bigger file is not read into memory.
+constexpr qint64 maxPictureFileBytes = qint64(64) << 20;
+
+PictureReading failure(const QString &error)
+{
+    PictureReading reading;
+    reading.error = error;
+    return reading;
+}
+
+PictureReading readPng(const QByteArray &bytes)
+{
+    const PngHeader header = readPngHeader(bytes);
+    if (!header.isValid())
+        return failure(header.error);
+    QImage image;
+    if (!image.loadFromData(bytes, "PNG") || image.width() != header.width || image.height() != header.height)
+        return failure(QStringLiteral("The PNG's pixels cannot be read: the file is damaged or cut short"));
+    PictureReading reading;
+    IndexedPicture &picture = reading.picture;
+    picture.width = image.width();
+    picture.height = image.height();
+    picture.colours = header.colours();
+    picture.palette = header.palette;
+    picture.indexes.resize(qsizetype(picture.width) * picture.height);
+    char *indexes = picture.indexes.data();
+    for (int y = 0; y < picture.height; ++y, indexes += picture.width) {
+        if (image.format() == QImage::Format_Indexed8) {
+            std::copy_n(image.constScanLine(y), picture.width, indexes);
+        } else {
+            // One bit a pixel comes as a mono image; its indexes are read one by one.
+            for (int x = 0; x < picture.width; ++x)
+                indexes[x] = char(image.pixelIndex(x, y));
+        }
+    }
+    return reading;
+}
+} // namespace
+
+PictureReading readPictureFile(const QString &path)
+{
+    QByteArray bytes;
+    try {
+        bytes = readWholeFile(path, maxPictureFileBytes);
+    } catch (const Exception &) {
+        if (!QFileInfo::exists(path))
+            return failure(QStringLiteral("The picture %1 does not exist").arg(path));
+        if (!QFileInfo(path).isFile())
+            return failure(QStringLiteral("%1 is not a picture file").arg(path));
+        return failure(QStringLiteral("The picture %1 cannot be read").arg(path));
+    }
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"pcx")
+        return readPcx(bytes);
+    if (suffix == u"bmp")
+        return readBmp(bytes);
+    if (suffix == u"png")
+        return readPng(bytes);
+    return failure(QStringLiteral("%1 is no PCX, BMP or PNG picture").arg(QFileInfo(path).fileName()));
+}
+
+PictureFiles::Reading PictureFiles::read(const QString &path)
+{
+    const QFileInfo info(path);
+    const qint64 size = info.exists() ? info.size() : -1;
+    const QDateTime changed = info.exists() ? info.lastModified() : QDateTime();
+    Entry &entry = m_entries[path];
+    if (!entry.reading || entry.size != size || entry.changed != changed)
+        entry = {size, changed, std::make_shared<const PictureReading>(readPictureFile(path))};
+    return entry.reading;
+}
+
+QString PictureFiles::locate(const QString &name, const QString &sourceFolder, const QStringList &includeFolders)
+{
+    const QStringList candidates = includeCandidates(name, sourceFolder, includeFolders, false);
+    for (const QString &candidate : candidates) {
+        if (QFileInfo::exists(candidate))
+            return QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
+    }
+    return candidates.isEmpty() ? name : QDir::cleanPath(QFileInfo(candidates.first()).absoluteFilePath());
+}

@@ -4,6 +4,8 @@
 #include "editing/editorwindows.h"
 #include "editing/formedit.h"
 #include "editing/sourcenavigation.h"
+#include "graphics/graphicsdock.h"
+#include "graphics/linepictures.h"
 #include "platform/application.h"
 #include "platform/designedfont.h"
 #include "platform/droppedfiles.h"
@@ -53,6 +55,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
         m_debug->addWindowItems(ui->Window1);
         addProjectDock();
         m_navigation = new SourceNavigation(*m_editorWindows, m_commands, this);
+        addGraphicsDock();
         m_recent = new RecentMenus(ui->file1, *m_editorWindows, this);
         // Painted at once: the wait for a tool that follows takes a moment before it paints.
         connect(m_tools, &ToolSession::statusMessage, this, [this](const QString &text) {
@@ -109,6 +112,16 @@ void TForm1::addProjectDock()
     resizeDocks({m_project}, {m_project->fontMetrics().averageCharWidth() * 24}, Qt::Horizontal);
     m_project->hide();
     ui->Window1->addAction(m_project->toggleViewAction());
+}
+
+void TForm1::addGraphicsDock()
+{
+    m_pictures = new LinePictures(
+        *m_editorWindows, [this](TFormEdit *editor) { return m_navigation->includeFolders(editor); }, this);
+    m_graphics = new GraphicsDock(*m_editorWindows, *m_pictures, this);
+    addDockWidget(Qt::RightDockWidgetArea, m_graphics);
+    m_graphics->hide();
+    ui->Window1->addAction(m_graphics->toggleViewAction());
 }
 
 void TForm1::buildStatusLine()

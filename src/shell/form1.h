@@ -11,6 +11,8 @@
 class DebugControls;
 class EditorWindows;
 class FindInFilesPanel;
+class GraphicsDock;
+class LinePictures;
 class ProjectDock;
 class QLabel;
 class QMdiArea;
@@ -54,6 +56,8 @@ public:
     // Made and docked beside the Output pane at its first use.
     FindInFilesPanel *findInFilesPanel();
     ProjectDock *projectDock() const { return m_project; }
+    GraphicsDock *graphicsDock() const { return m_graphics; }
+    LinePictures *linePictures() const { return m_pictures; }
 
     // Settings file
     void LoadOptions();
@@ -128,6 +132,7 @@ private:
     void runWithEmulator(int index);
     void makeProject(bool clean);
     void addProjectDock();
+    void addGraphicsDock();
 
     std::unique_ptr<Ui::TForm1> ui;
     QLabel *m_panels[3] = {};
@@ -142,6 +147,8 @@ private:
     RomMapPanel *m_romMap = nullptr;
     FindInFilesPanel *m_findInFiles = nullptr;
     ProjectDock *m_project = nullptr;
+    LinePictures *m_pictures = nullptr;
+    GraphicsDock *m_graphics = nullptr;
     // F8 and Shift+F8 step through the list that was filled or used last: the Output pane's
     // diagnostics, or the results of Find in files. Set here alone, from both lists' signals.
     bool m_stepsFindResults = false;

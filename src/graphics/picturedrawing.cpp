@@ -61,8 +61,8 @@ void drawRegion(QPainter &painter, const PictureRegion &region, double scale, co
     const double unit = region.unitSize * scale;
     if (unit >= 4) {
         QColor thin = colour;
-        thin.setAlpha(150);
-        painter.setPen(QPen(thin, 1, Qt::DotLine));
+        thin.setAlpha(190);
+        painter.setPen(QPen(thin, 1));
         for (int column = 1; column < region.columns; ++column)
             painter.drawLine(QPointF(frame.left() + column * unit, frame.top()), QPointF(frame.left() + column * unit, frame.bottom()));
         for (int row = 1; row < region.rows; ++row)

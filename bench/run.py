@@ -26,13 +26,14 @@ ROOT = Path(__file__).resolve().parent.parent
 
 def use_build(folder):
     """Where the programs measured are built: build-bench/ unless --build-dir names another."""
-    global BUILD, PROBE, INPROC, ROM_MAP, FIND_IN_FILES, DEBUGGER, FAKE_TOOL, OSTREL, OSTREL_SETTINGS
+    global BUILD, PROBE, INPROC, ROM_MAP, FIND_IN_FILES, DEBUGGER, PICTURES, FAKE_TOOL, OSTREL, OSTREL_SETTINGS
     BUILD = Path(folder).resolve()
     PROBE = BUILD / "bench" / "ostrel-bench-probe"
     INPROC = BUILD / "bench" / "ostrel-bench-inproc"
     ROM_MAP = BUILD / "bench" / "ostrel-bench-rommap"
     FIND_IN_FILES = BUILD / "bench" / "ostrel-bench-findinfiles"
     DEBUGGER = BUILD / "bench" / "ostrel-bench-debugger"
+    PICTURES = BUILD / "bench" / "ostrel-bench-pictures"
     FAKE_TOOL = BUILD / "bench" / "ostrel-bench-tool"
     OSTREL = BUILD / "src" / "ostrel"
     # Ostrel reads its tool commands from the settings file beside its executable.
@@ -41,7 +42,7 @@ def use_build(folder):
 
 use_build(ROOT / "build-bench")
 
-PARTS = ["start", "open", "long-line", "typing", "tool", "find", "debug"]
+PARTS = ["start", "open", "long-line", "typing", "tool", "find", "debug", "pictures"]
 
 PACKAGES = ["cmake", "ninja-build", "g++", "make", "qt6-base-dev", "libqscintilla2-qt6-dev", "libqt6svg6",
             "libxcb1-dev", "libxcb-xtest0-dev", "xvfb"]
@@ -476,6 +477,16 @@ def measure_debugger(results, stops, display):
         results.fail("debug_stop", "ostrel", str(error))
 
 
+def measure_pictures(results, folder, runs, display):
+    """Figure 9, in process: a 1024x1024 palette PNG read and checked for a directive line, as when
+    a document naming it is opened or saved."""
+    try:
+        values = run_measured([str(PICTURES), str(folder), str(runs)], display, 120)
+        results.add("picture_png", "ostrel", float(values["png_1024_ms"]))
+    except (RunFailed, KeyError, ValueError, subprocess.TimeoutExpired) as error:
+        results.fail("picture_png", "ostrel", str(error))
+
+
 # A project of a few folders, each built by a compiler that prints a build log with a warning
 # every 50 lines, and a Makefile on top that makes each folder in turn, as the toolchain's
 # examples do.
@@ -575,6 +586,7 @@ ROWS = [
      [("grep", ("<=", 1.5)), ("grep_searching", None)]),
     ("debug_stop", "8a Debugging: a stop shown with 50 watches, the call stack, the registers (own time)", "ms", []),
     ("debug_running", "8b … running with the 50 watches in view, share of one core", "%", []),
+    ("picture_png", "9a Pictures: a 1024×1024 PNG read and checked for a directive line", "ms", []),
     ("rss_idle", "5a Memory, idle", "MB", [("qsci", None), ("plain", None), ("featherpad", None), ("geany", None)]),
     ("rss_big", "5b Memory, 500,000-line file open", "MB",
      [("qsci", ("<=", 1.2)), ("plain", None), ("featherpad", ("<", 1.0)), ("geany", ("<", 1.0))]),
@@ -583,6 +595,7 @@ ROWS = [
 # Targets in absolute terms, for the figures that have no reference.
 ABSOLUTE_TARGETS = {"typing_median": 16.0, "typing_worst": 50.0, "tool_lines_ping": 50.0, "tool_bytes_ping": 50.0,
                     "project_build_ping": 50.0, "rom_map_draw": 16.0, "debug_stop": 50.0, "debug_running": 2.0,
+                    "picture_png": 50.0,
                     "open_long_line_ping": 100.0, "long_type_worst": 50.0, "long_move_worst": 50.0}
 for keys_figure in ("scroll", "find", "goto"):
     ABSOLUTE_TARGETS[keys_figure + "_median"] = 16.0
@@ -744,6 +757,9 @@ def main():
             if "debug" in parts:
                 print(f"Run {run} of {runs}: debugging ...", flush=True)
                 measure_debugger(results, 3 if args.smoke else 20, x.display)
+            if "pictures" in parts:
+                print(f"Run {run} of {runs}: pictures ...", flush=True)
+                measure_pictures(results, folder, 3 if args.smoke else 21, x.display)
         big_size = files["big"].stat().st_size
 
     print()

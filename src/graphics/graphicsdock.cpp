@@ -59,6 +59,7 @@ GraphicsDock::GraphicsDock(EditorWindows &editors, LinePictures &pictures, QWidg
       m_memory(new QLabel), m_list(new QTreeWidget), m_canvas(new PictureCanvas)
 {
     setObjectName(QStringLiteral("graphicsDock"));
+    toggleViewAction()->setText(QStringLiteral("&Graphics"));
     m_memory->setObjectName(QStringLiteral("graphicsMemory"));
     m_memory->setWordWrap(true);
     m_memory->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -7,6 +7,7 @@
 #include "graphics/picturetip.h"
 #include "platform/application.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <Qsci/qsciscintilla.h>
 
@@ -34,6 +35,8 @@ void LinePictures::attach(TFormEdit *editor)
             [this, editor](int, int x, int y) { runGuarded([&] { showTipAt(editor, x, y); }); });
     connect(text, &QsciScintilla::SCN_DWELLEND, m_tip, &QWidget::hide);
     text->installEventFilter(this);
+    // Scintilla ends a rest when the mouse moves within the text, not when it leaves it.
+    text->viewport()->installEventFilter(this);
 }
 
 PicturePlaces LinePictures::placesOf(TFormEdit *editor) const
@@ -56,9 +59,10 @@ void LinePictures::check(TFormEdit *editor)
 
 void LinePictures::showTipAt(TFormEdit *editor, int x, int y)
 {
-    if (editor->Untitled())
-        return;
     QsciScintilla *text = editor->RichEdit1;
+    // Scintilla's rest timer also fires after the mouse left the text.
+    if (editor->Untitled() || !text->viewport()->rect().contains(text->viewport()->mapFromGlobal(QCursor::pos())))
+        return;
     // Anywhere on the line, also past its end, where the dwell names no position.
     const long position = text->SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT, x, y);
     const int line = int(text->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, position));
@@ -72,8 +76,17 @@ void LinePictures::showTipAt(TFormEdit *editor, int x, int y)
 
 bool LinePictures::eventFilter(QObject *watched, QEvent *event)
 {
-    // A key or the editor losing the keyboard ends the rest.
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::FocusOut || event->type() == QEvent::Hide)
+    // A key, the mouse leaving or the editor losing the keyboard ends the rest.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::FocusOut:
+    case QEvent::Hide:
+    case QEvent::Leave:
+    case QEvent::Wheel:
         m_tip->hide();
+        break;
+    default:
+        break;
+    }
     return QObject::eventFilter(watched, event);
 }

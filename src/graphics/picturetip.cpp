@@ -89,7 +89,10 @@ QString describePictureLine(const PictureLine &line)
 }
 
 PictureTip::PictureTip(QWidget *parent)
-    : QFrame(parent, Qt::ToolTip | Qt::FramelessWindowHint), m_picture(new QLabel(this)), m_text(new QLabel(this))
+    // Transparent for the mouse: the pointer over it is still over the text, whose moves end
+    // the rest as anywhere else.
+    : QFrame(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput),
+      m_picture(new QLabel(this)), m_text(new QLabel(this))
 {
     setObjectName(QStringLiteral("pictureTip"));
     setAccessibleName(QStringLiteral("Picture of the line"));

@@ -5,6 +5,7 @@
 #include "graphics/linepictures.h"
 #include "graphics/picturetip.h"
 
+#include <QCursor>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -139,6 +140,8 @@ void TestLinePictures::restingOnALineShowsItsPicture()
         const long position = text->positionFromLineIndex(line, 3);
         const int x = int(text->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0, position));
         const int y = int(text->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0, position));
+        // Where the pointer rests: a rest reported after it left the text shows nothing.
+        QCursor::setPos(text->viewport()->mapToGlobal(QPoint(x, y + 2)));
         emit text->SCN_DWELLSTART(int(position), x, y + 2);
     };
     PictureTip *tip = m_pictures->tip();
@@ -161,6 +164,12 @@ void TestLinePictures::restingOnALineShowsItsPicture()
     emit text->SCN_DWELLEND(0, 0, 0);
     QVERIFY(!tip->isVisible());
     restOnLine(5); // main() {}
+    QVERIFY(!tip->isVisible());
+    // Scintilla reports a rest on the ship's line after the pointer left the text.
+    const long ship = text->positionFromLineIndex(1, 3);
+    QCursor::setPos(m_host->window()->mapToGlobal(QPoint(2, 2)));
+    emit text->SCN_DWELLSTART(int(ship), int(text->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0, ship)),
+                              int(text->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0, ship)) + 2);
     QVERIFY(!tip->isVisible());
     restOnLine(4); // the palettes
     QTRY_VERIFY(tip->isVisible());

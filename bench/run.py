@@ -26,7 +26,7 @@ ROOT = Path(__file__).resolve().parent.parent
 
 def use_build(folder):
     """Where the programs measured are built: build-bench/ unless --build-dir names another."""
-    global BUILD, PROBE, INPROC, ROM_MAP, FIND_IN_FILES, DEBUGGER, PICTURES, FAKE_TOOL, OSTREL, OSTREL_SETTINGS
+    global BUILD, PROBE, INPROC, ROM_MAP, FIND_IN_FILES, DEBUGGER, SPRITES, PICTURES, FAKE_TOOL, OSTREL, OSTREL_SETTINGS
     BUILD = Path(folder).resolve()
     PROBE = BUILD / "bench" / "ostrel-bench-probe"
     INPROC = BUILD / "bench" / "ostrel-bench-inproc"
@@ -34,6 +34,7 @@ def use_build(folder):
     FIND_IN_FILES = BUILD / "bench" / "ostrel-bench-findinfiles"
     DEBUGGER = BUILD / "bench" / "ostrel-bench-debugger"
     PICTURES = BUILD / "bench" / "ostrel-bench-pictures"
+    SPRITES = BUILD / "bench" / "ostrel-bench-sprites"
     FAKE_TOOL = BUILD / "bench" / "ostrel-bench-tool"
     OSTREL = BUILD / "src" / "ostrel"
     # Ostrel reads its tool commands from the settings file beside its executable.
@@ -477,6 +478,16 @@ def measure_debugger(results, stops, display):
         results.fail("debug_stop", "ostrel", str(error))
 
 
+def measure_sprites(results, folder, runs, display):
+    """Figure 8c, in process: the Sprites dock filled and painted from the answers of a stop in hand
+    (64 sprites, their pictures and the screenshot), a game's source naming their pictures."""
+    try:
+        values = run_measured([str(SPRITES), str(folder), str(runs)], display, 120)
+        results.add("sprites_fill", "ostrel", float(values["sprites_fill_ms"]))
+    except (RunFailed, KeyError, ValueError, subprocess.TimeoutExpired) as error:
+        results.fail("sprites_fill", "ostrel", str(error))
+
+
 def measure_pictures(results, folder, runs, display):
     """Figure 9, in process: a 1024x1024 palette PNG read and checked for a directive line, as when
     a document naming it is opened or saved."""
@@ -586,6 +597,7 @@ ROWS = [
      [("grep", ("<=", 1.5)), ("grep_searching", None)]),
     ("debug_stop", "8a Debugging: a stop shown with 50 watches, the call stack, the registers (own time)", "ms", []),
     ("debug_running", "8b … running with the 50 watches in view, share of one core", "%", []),
+    ("sprites_fill", "8c Sprites view filled from 64 sprites and a screenshot", "ms", []),
     ("picture_png", "9a Pictures: a 1024×1024 PNG read and checked for a directive line", "ms", []),
     ("rss_idle", "5a Memory, idle", "MB", [("qsci", None), ("plain", None), ("featherpad", None), ("geany", None)]),
     ("rss_big", "5b Memory, 500,000-line file open", "MB",
@@ -595,7 +607,7 @@ ROWS = [
 # Targets in absolute terms, for the figures that have no reference.
 ABSOLUTE_TARGETS = {"typing_median": 16.0, "typing_worst": 50.0, "tool_lines_ping": 50.0, "tool_bytes_ping": 50.0,
                     "project_build_ping": 50.0, "rom_map_draw": 16.0, "debug_stop": 50.0, "debug_running": 2.0,
-                    "picture_png": 50.0,
+                    "sprites_fill": 100.0, "picture_png": 50.0,
                     "open_long_line_ping": 100.0, "long_type_worst": 50.0, "long_move_worst": 50.0}
 for keys_figure in ("scroll", "find", "goto"):
     ABSOLUTE_TARGETS[keys_figure + "_median"] = 16.0
@@ -757,6 +769,7 @@ def main():
             if "debug" in parts:
                 print(f"Run {run} of {runs}: debugging ...", flush=True)
                 measure_debugger(results, 3 if args.smoke else 20, x.display)
+                measure_sprites(results, folder, 3 if args.smoke else 21, x.display)
             if "pictures" in parts:
                 print(f"Run {run} of {runs}: pictures ...", flush=True)
                 measure_pictures(results, folder, 3 if args.smoke else 21, x.display)

@@ -195,6 +195,7 @@ void DebugSession::finishPause()
     m_continued = false;
     m_place = m_symbols->sourceForAddress(pc.bank, pc.address);
     removeTemporaryBreakpoint();
+    ++m_stops;
     setState(State::Paused);
     emit paused(m_place, m_registers);
     if (atDataBreakpoint)
@@ -320,6 +321,45 @@ void DebugSession::readCallStack(CallStackHandler handler)
             return;
         }
         handler(callFramesFromJson(reply.value, m_registers, *m_symbols));
+    });
+}
+
+void DebugSession::readSprites(int chip, SpritesHandler handler)
+{
+    if (m_state != State::Paused)
+        return;
+    const auto atThisStop = [this, stop = m_stops] { return m_state == State::Paused && m_stops == stop; };
+    m_client->callTool(QStringLiteral("list_sprites"), {{"vdc", chip}},
+                       [this, chip, handler, atThisStop](const McpClient::ToolReply &reply) {
+        if (!atThisStop())
+            return;
+        const auto read = std::make_shared<Sprites>();
+        read->chip = chip;
+        const HardwareSprites listed = hardwareSpritesFromJson(reply.value);
+        if (!reply.ok || !listed.error.isEmpty()) {
+            read->error = reply.ok ? QStringLiteral("list_sprites: %1").arg(listed.error) : reply.error;
+            handler(*read);
+            return;
+        }
+        read->sprites = listed.sprites;
+        read->pictures.resize(listed.sprites.size());
+        const auto waiting = std::make_shared<qsizetype>(listed.sprites.size() + 1);
+        const auto oneIn = [read, waiting, handler, atThisStop] {
+            if (--*waiting == 0 && atThisStop())
+                handler(*read);
+        };
+        for (qsizetype i = 0; i < listed.sprites.size(); ++i) {
+            m_client->callImageTool(QStringLiteral("get_sprite_image"),
+                                    {{"sprite_index", listed.sprites[i].index}, {"vdc", chip}},
+                                    [read, i, oneIn](const McpClient::ImageReply &image) {
+                                        read->pictures[i] = image.bytes;
+                                        oneIn();
+                                    });
+        }
+        m_client->callImageTool(QStringLiteral("get_screenshot"), {}, [read, oneIn](const McpClient::ImageReply &image) {
+            read->screenshot = image.bytes;
+            oneIn();
+        });
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/callstack.h"
 #include "core/cpuregisters.h"
+#include "core/hardwaresprites.h"
 #include "core/symbolfiles.h"
 
 #include <QMap>
@@ -47,6 +48,17 @@ public:
     };
     using MemoryHandler = std::function<void(const QByteArray &bytes)>;
     using CallStackHandler = std::function<void(const QList<CallFrame> &frames)>;
+    // A video chip's sprites at a stop: the list, each one's picture and the screen, as PNGs (a
+    // picture the emulator did not give is empty); or why there are none.
+    struct Sprites
+    {
+        int chip = 1;
+        QList<HardwareSprite> sprites;
+        QList<QByteArray> pictures; // by position in `sprites`
+        QByteArray screenshot;
+        QString error;
+    };
+    using SpritesHandler = std::function<void(const Sprites &sprites)>;
 
     explicit DebugSession(QObject *parent = nullptr);
     ~DebugSession() override;
@@ -90,6 +102,9 @@ public:
     void writeMemory(int area, int byteOffset, const QByteArray &bytes);
     // The call stack at this stop, the PC's frame first.
     void readCallStack(CallStackHandler handler);
+    // The sprites of video chip 1, or 2 (the SuperGrafx's second), at this stop, read in one
+    // batch: the handler gets the whole set, never once the game has gone on.
+    void readSprites(int chip, SpritesHandler handler);
 
     State state() const { return m_state; }
     bool isActive() const { return m_state != State::Idle; }
@@ -183,6 +198,7 @@ private:
     Target m_temporary;
     bool m_hasTemporary = false;
     bool m_proceeding = false; // a continue or step not answered yet
+    int m_stops = 0;           // pauses so far: an answer read at an earlier one is stale
     CpuRegisters m_registers;
     SourcePlace m_place;
 };

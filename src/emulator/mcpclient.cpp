@@ -25,6 +25,15 @@ QString shortened(const QByteArray &bytes)
     return text;
 }
 
+// What a tool said went wrong in a text content: the "error" of its JSON, else the text itself.
+QString toolError(const QString &text)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    const QString said = document.isObject() ? document.object().value("error").toString() : QString();
+    const QString error = said.isEmpty() ? text.simplified() : said;
+    return error.isEmpty() ? QStringLiteral("the tool reported an error") : error;
+}
+
 } // namespace
 
 McpClient::McpClient(QObject *parent) : QObject(parent)
@@ -110,10 +119,7 @@ void McpClient::callTool(const QString &name, const QJsonObject &arguments, Tool
                 QJsonParseError parseError;
                 const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
                 if (reply.result.value("isError").toBool()) {
-                    const QString said = document.isObject() ? document.object().value("error").toString() : QString();
-                    tool.error = said.isEmpty() ? text.simplified() : said;
-                    if (tool.error.isEmpty())
-                        tool.error = QStringLiteral("the tool reported an error");
+                    tool.error = toolError(text);
                 } else if (!document.isObject()) {
                     tool.error =
                         QStringLiteral("an answer that is not a JSON object: %1").arg(shortened(text.toUtf8()));
@@ -124,6 +130,35 @@ void McpClient::callTool(const QString &name, const QJsonObject &arguments, Tool
                 if (!tool.ok)
                     tool.error = QStringLiteral("%1: %2").arg(name, tool.error);
                 handler(tool);
+            });
+}
+
+void McpClient::callImageTool(const QString &name, const QJsonObject &arguments, ImageHandler handler)
+{
+    request(QStringLiteral("tools/call"), {{"name", name}, {"arguments", arguments}},
+            [name, handler = std::move(handler)](const Reply &reply) {
+                ImageReply image;
+                if (!reply.ok) {
+                    image.error = reply.error;
+                    handler(image);
+                    return;
+                }
+                const QJsonObject content = reply.result.value("content").toArray().at(0).toObject();
+                if (content.value("type").toString() != QLatin1String("image") || reply.result.value("isError").toBool()) {
+                    // Its errors come as text, flagged or not.
+                    image.error = toolError(content.value("text").toString());
+                } else {
+                    const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
+                        content.value("data").toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+                    image.ok = decoded && !decoded.decoded.isEmpty();
+                    image.bytes = decoded.decoded;
+                    image.mimeType = content.value("mimeType").toString();
+                    if (!image.ok)
+                        image.error = QStringLiteral("an image that is not base64");
+                }
+                if (!image.ok)
+                    image.error = QStringLiteral("%1: %2").arg(name, image.error);
+                handler(image);
             });
 }
 

@@ -35,8 +35,18 @@ public:
         QJsonObject value;
         QString error;
     };
+    // A tool's picture: the bytes of its first image content, decoded from base64, with their
+    // MIME type; or what went wrong (the tool answers its errors as text).
+    struct ImageReply
+    {
+        bool ok = false;
+        QByteArray bytes;
+        QString mimeType;
+        QString error;
+    };
     using ReplyHandler = std::function<void(const Reply &)>;
     using ToolHandler = std::function<void(const ToolReply &)>;
+    using ImageHandler = std::function<void(const ImageReply &)>;
 
     explicit McpClient(QObject *parent = nullptr);
     ~McpClient() override;
@@ -50,6 +60,7 @@ public:
     void request(const QString &method, const QJsonObject &params, ReplyHandler handler);
     void notify(const QString &method);
     void callTool(const QString &name, const QJsonObject &arguments, ToolHandler handler);
+    void callImageTool(const QString &name, const QJsonObject &arguments, ImageHandler handler);
 
     // Ends the program and its group: SIGTERM, then SIGKILL after a grace period. Emits nothing;
     // handlers of pending requests are dropped.

@@ -1,11 +1,13 @@
 #include "shell/form1.h"
 
+#include "core/projectfiles.h"
 #include "debug/debugcontrols.h"
 #include "editing/editorwindows.h"
 #include "editing/formedit.h"
 #include "editing/sourcenavigation.h"
 #include "graphics/graphicsdock.h"
 #include "graphics/linepictures.h"
+#include "graphics/spritesdock.h"
 #include "platform/application.h"
 #include "platform/designedfont.h"
 #include "platform/droppedfiles.h"
@@ -18,6 +20,7 @@
 #include "workspace/recentmenus.h"
 
 #include <QCloseEvent>
+#include <QDirIterator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSessionManager>
@@ -30,6 +33,8 @@ TForm1 *Form1 = nullptr;
 
 namespace {
 const QRect designedFrame(205, 136, 435, 300);
+// More sources than a game has: a folder this full is no game's project.
+constexpr int maxSpriteSources = 1000;
 } // namespace
 
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>())
@@ -53,6 +58,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
         // The Run menu's debug commands, after the emulator commands.
         m_debug = new DebugControls(this, ui->Run1, *m_editorWindows, m_commands, m_tools);
         m_debug->addWindowItems(ui->Window1);
+        addSpritesDock();
         addProjectDock();
         m_navigation = new SourceNavigation(*m_editorWindows, m_commands, this);
         addGraphicsDock();
@@ -112,6 +118,27 @@ void TForm1::addProjectDock()
     resizeDocks({m_project}, {m_project->fontMetrics().averageCharWidth() * 24}, Qt::Horizontal);
     m_project->hide();
     ui->Window1->addAction(m_project->toggleViewAction());
+}
+
+void TForm1::addSpritesDock()
+{
+    DebugSession *session = m_debug->session();
+    // The sources whose load calls can tell the pictures: the C and assembler files of the
+    // image's make project, or of its folder outside any.
+    const auto sources = [session] {
+        const QString folder = QFileInfo(session->imageFileName()).absolutePath();
+        const std::optional<Project> project = findProject(folder);
+        QDirIterator walk(project ? project->folder : folder, {"*.c", "*.h", "*.s", "*.asm", "*.inc"}, QDir::Files,
+                          QDirIterator::Subdirectories);
+        QStringList files;
+        while (walk.hasNext() && files.size() < maxSpriteSources)
+            files << walk.next();
+        return files;
+    };
+    m_sprites = new SpritesDock(session, *m_editorWindows, sources, this);
+    addDockWidget(Qt::RightDockWidgetArea, m_sprites);
+    m_sprites->hide();
+    ui->Window1->addAction(m_sprites->toggleViewAction());
 }
 
 void TForm1::addGraphicsDock()

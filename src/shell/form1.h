@@ -19,6 +19,7 @@ class QMdiArea;
 class RecentMenus;
 class RomMapPanel;
 class SourceNavigation;
+class SpritesDock;
 class TFormEdit;
 class ToolSession;
 namespace Ui { class TForm1; }
@@ -56,6 +57,7 @@ public:
     // Made and docked beside the Output pane at its first use.
     FindInFilesPanel *findInFilesPanel();
     ProjectDock *projectDock() const { return m_project; }
+    SpritesDock *spritesDock() const { return m_sprites; }
     GraphicsDock *graphicsDock() const { return m_graphics; }
     LinePictures *linePictures() const { return m_pictures; }
 
@@ -133,6 +135,7 @@ private:
     void makeProject(bool clean);
     void addProjectDock();
     void addGraphicsDock();
+    void addSpritesDock();
 
     std::unique_ptr<Ui::TForm1> ui;
     QLabel *m_panels[3] = {};
@@ -149,6 +152,7 @@ private:
     ProjectDock *m_project = nullptr;
     LinePictures *m_pictures = nullptr;
     GraphicsDock *m_graphics = nullptr;
+    SpritesDock *m_sprites = nullptr;
     // F8 and Shift+F8 step through the list that was filled or used last: the Output pane's
     // diagnostics, or the results of Find in files. Set here alone, from both lists' signals.
     bool m_stepsFindResults = false;

@@ -60,6 +60,9 @@ private slots:
     void memoryAtAPauseAndWritten();
     void dataBreakpoints();
     void callStack();
+    void sprites_data();
+    void sprites();
+    void spritesAfterAResumeAreDropped();
     void faults_data();
     void faults();
     void unusableSymbolFiles_data();
@@ -478,6 +481,60 @@ void TestDebugSession::callStack()
     QCOMPARE(frames.at(1).place.line, 6);
     QCOMPARE(frames.at(1).function, QStringLiteral("main"));
     QCOMPARE(frames.at(1).place.fileName, source());
+}
+
+void TestDebugSession::sprites_data()
+{
+    QTest::addColumn<bool>("superGrafx");
+    QTest::addColumn<int>("chip");
+    QTest::addColumn<QRect>("first"); // sprite 0: x, y, width, height
+    QTest::addColumn<QString>("error");
+    QTest::newRow("PC Engine") << false << 1 << QRect(160, 179, 32, 32) << QString();
+    QTest::newRow("SuperGrafx, its second chip") << true << 2 << QRect(80, 120, 32, 64) << QString();
+    QTest::newRow("a second chip the console has not") << false << 2 << QRect()
+                                                       << "list_sprites: VDC 2 is not available on this system";
+}
+
+// At a stop, one request gives the list, every sprite's picture and the screen.
+void TestDebugSession::sprites()
+{
+    QFETCH(bool, superGrafx);
+    QFETCH(int, chip);
+    QFETCH(QRect, first);
+    if (superGrafx)
+        qputenv("FAKE_GEARGRAFX_SGX", "1");
+    m_session->readSprites(chip, [](const DebugSession::Sprites &) { QFAIL("sprites read before a stop"); });
+    start({6});
+    QTRY_COMPARE(m_paused->size(), 1);
+    QList<DebugSession::Sprites> read;
+    m_session->readSprites(chip, [&read](const DebugSession::Sprites &sprites) { read << sprites; });
+    QTRY_COMPARE(read.size(), 1);
+    QTEST(read[0].error, "error");
+    QCOMPARE(read[0].chip, chip);
+    if (!first.isValid()) {
+        QVERIFY(read[0].sprites.isEmpty());
+        return;
+    }
+    QCOMPARE(read[0].sprites.size(), 64);
+    const HardwareSprite &sprite = read[0].sprites[0];
+    QCOMPARE(QRect(sprite.x, sprite.y, sprite.width, sprite.height), first);
+    QCOMPARE(read[0].pictures.size(), 64);
+    for (const QByteArray &picture : read[0].pictures)
+        QVERIFY(picture.startsWith("\x89PNG"));
+    QVERIFY(read[0].screenshot.startsWith("\x89PNG"));
+    QCOMPARE(toolsCalled().count("get_sprite_image"), 64);
+}
+
+void TestDebugSession::spritesAfterAResumeAreDropped()
+{
+    start({6});
+    QTRY_COMPARE(m_paused->size(), 1);
+    int delivered = 0;
+    m_session->readSprites(1, [&delivered](const DebugSession::Sprites &) { ++delivered; });
+    m_session->resume();
+    QTRY_COMPARE(m_paused->size(), 2);
+    QTRY_COMPARE(toolsCalled().count("get_screenshot"), 1);
+    QCOMPARE(delivered, 0);
 }
 
 void TestDebugSession::faults_data()

@@ -8,6 +8,7 @@
 #include "emulator/mcpclient.h"
 
 #include <QDeadlineTimer>
+#include <QtEndian>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -54,6 +55,8 @@ private slots:
     void debugCommandAsTyped_data();
     void debugCommandAsTyped();
     void requestsOfTheEmulatorAreNoAnswers();
+    void imageAnswers_data();
+    void imageAnswers();
     void nothingOfTheEmulatorOutlivesTheConnection_data();
     void nothingOfTheEmulatorOutlivesTheConnection();
 
@@ -166,6 +169,50 @@ void TestMcpClient::requestsOfTheEmulatorAreNoAnswers()
     QVERIFY2(replies[0].ok, qPrintable(replies[0].error));
     QCOMPARE(replies[0].value.value("file_path").toString(), QStringLiteral("game.pce"));
     QVERIFY(m_client->isRunning());
+}
+
+void TestMcpClient::imageAnswers_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QJsonObject>("arguments");
+    QTest::addColumn<QByteArray>("fault");
+    QTest::addColumn<QSize>("size"); // of the PNG; empty when it fails
+    QTest::addColumn<QString>("error");
+    QTest::newRow("a sprite's picture") << "get_sprite_image" << QJsonObject{{"sprite_index", 0}, {"vdc", 1}}
+                                        << QByteArray() << QSize(32, 32) << QString();
+    QTest::newRow("the screen") << "get_screenshot" << QJsonObject() << QByteArray() << QSize(256, 224) << QString();
+    QTest::newRow("an error, as text") << "get_sprite_image" << QJsonObject{{"sprite_index", 64}} << QByteArray()
+                                       << QSize() << "get_sprite_image: Invalid sprite index";
+    QTest::newRow("text where an image was due") << "get_screenshot" << QJsonObject() << QByteArray("badjson")
+                                                 << QSize() << "get_screenshot: not json";
+    QTest::newRow("an image that is not base64") << "get_screenshot" << QJsonObject() << QByteArray("badimage")
+                                                 << QSize() << "get_screenshot: an image that is not base64";
+    QTest::newRow("a JSON-RPC error") << "get_screenshot" << QJsonObject() << QByteArray("error") << QSize()
+                                      << "Internal error: broken (error -32603)";
+}
+
+void TestMcpClient::imageAnswers()
+{
+    QFETCH(QString, tool);
+    QFETCH(QJsonObject, arguments);
+    QFETCH(QByteArray, fault);
+    QFETCH(QSize, size);
+    qputenv("FAKE_GEARGRAFX_FAULT", fault);
+    qputenv("FAKE_GEARGRAFX_ON", tool.toLatin1());
+    m_client->start(fakeEmulator());
+    fakePids();
+    QList<McpClient::ImageReply> replies;
+    m_client->callImageTool(tool, arguments, [&replies](const McpClient::ImageReply &reply) { replies << reply; });
+    QTRY_COMPARE(replies.size(), 1);
+    QTEST(replies[0].error, "error");
+    QCOMPARE(replies[0].ok, size.isValid());
+    if (!size.isValid())
+        return;
+    QCOMPARE(replies[0].mimeType, QStringLiteral("image/png"));
+    // The PNG's signature, then its header chunk: width and height.
+    const QByteArray png = replies[0].bytes;
+    QVERIFY(png.startsWith("\x89PNG\r\n\x1a\n") && png.size() > 24);
+    QCOMPARE(QSize(qFromBigEndian<qint32>(png.constData() + 16), qFromBigEndian<qint32>(png.constData() + 20)), size);
 }
 
 void TestMcpClient::nothingOfTheEmulatorOutlivesTheConnection_data()

@@ -20,12 +20,18 @@
 # same bytes), VRAM (area 4, words); $FAKE_GEARGRAFX_RAM sets bytes of the work RAM at the start,
 # "offset:hex bytes" separated by ';' ("98:2A 00;100:FF"). The call stack has the frames of
 # $FAKE_GEARGRAFX_STACK, "function,source,return,symbol" separated by ';', innermost first.
+# Sprites: the few of PLACED_SPRITES on each video chip, the others unused at 0, 0; chip 2 only
+# with $FAKE_GEARGRAFX_SGX. Sprite pictures and the 256x224 screenshot are PNGs, answered as image
+# content; badimage (a fault) answers an image that is not base64.
+import base64
 import json
 import os
 import signal
+import struct
 import subprocess
 import sys
 import time
+import zlib
 
 log_path = os.environ.get("FAKE_GEARGRAFX_LOG")
 fault = os.environ.get("FAKE_GEARGRAFX_FAULT", "")
@@ -52,6 +58,49 @@ def send(message):
 def answer(request_id, value, is_error=False):
     send({"jsonrpc": "2.0", "id": request_id,
           "result": {"content": [{"type": "text", "text": json.dumps(value, indent=2)}], "isError": is_error}})
+
+
+def png(width, height, rgb):
+    """A PNG of one colour, 8-bit RGB."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = (b"\x00" + bytes(rgb) * width) * height
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def answer_image(request_id, data):
+    send({"jsonrpc": "2.0", "id": request_id,
+          "result": {"content": [{"type": "image", "data": base64.b64encode(data).decode(), "mimeType": "image/png"}],
+                     "isError": False}})
+
+
+# chip -> {sat entry: (x, listed y, size, pattern, palette, h flip, v flip, priority)}
+PLACED_SPRITES = {
+    1: {0: (160, 179, "32x32", 0x140, 2, True, False, True),
+        1: (100, 100, "16x16", 0x150, 5, False, True, True),
+        5: (40, 200, "16x32", 0x200, 0, False, False, False)},
+    2: {0: (80, 120, "32x64", 0x40, 1, False, False, True)},
+}
+SCREEN = (256, 224)
+
+
+def sprite_entry(chip, index):
+    x, y, size, pattern, palette, h_flip, v_flip, priority = PLACED_SPRITES[chip].get(
+        index, (0, 0, "16x16", 0, 0, False, False, False))
+    yes = lambda flag: "YES" if flag else "NO"
+    return {"sat_entry": index, "sprite_x": "%03X (%d)" % (x, x), "sprite_y": "%03X (%d)" % (y, y), "size": size,
+            "pattern": "%03X (%d)" % (pattern, pattern), "vram_address": "$%04X" % (pattern << 6),
+            "palette": "%X (%d)" % (palette, palette), "h_flip": yes(h_flip), "v_flip": yes(v_flip),
+            "priority": yes(priority)}
+
+
+def chip_refused(request_id, arguments):
+    chip = arguments.get("vdc", 1)
+    if chip == 1 or (chip == 2 and os.environ.get("FAKE_GEARGRAFX_SGX")):
+        return False
+    answer(request_id, {"error": "VDC %s is not available on this system" % chip}, True)
+    return True
 
 
 breakpoints = []  # (area, address) in the order set
@@ -175,6 +224,21 @@ def call_tool(request_id, name, arguments):
             "A": "12", "X": "34", "Y": "56", "S": "F0", "P": "24", "PC": "%04X" % pc, "SP": "21F0",
             "physical_PC": "%06X" % ((mpr[pc >> 13] << 13) | (pc & 0x1FFF)),
             "MPR": [{"value": "%02X" % value, "index": i} for i, value in enumerate(mpr)]})
+    elif name == "list_sprites":
+        if not chip_refused(request_id, arguments):
+            chip = arguments.get("vdc", 1)
+            answer(request_id, {"sprites": [sprite_entry(chip, i) for i in range(64)], "vdc": chip})
+    elif name == "get_sprite_image":
+        index = arguments.get("sprite_index", -1)
+        if chip_refused(request_id, arguments):
+            return
+        if not 0 <= index < 64:
+            answer(request_id, {"error": "Invalid sprite index"}, True)
+            return
+        width, height = (int(side) for side in sprite_entry(arguments.get("vdc", 1), index)["size"].split("x"))
+        answer_image(request_id, png(width, height, (index * 4, 255 - index * 4, arguments.get("vdc", 1) * 100)))
+    elif name == "get_screenshot":
+        answer_image(request_id, png(SCREEN[0], SCREEN[1], (0, 0, 64)))
     else:
         answer(request_id, {"error": "Unknown tool: " + name}, True)
 
@@ -189,6 +253,9 @@ def misbehave(request_id, name, arguments):
         answer(request_id, {"error": "Failed to load media"}, True)
     elif fault == "badjson":
         send({"jsonrpc": "2.0", "id": request_id, "result": {"content": [{"type": "text", "text": "not json"}]}})
+    elif fault == "badimage":
+        send({"jsonrpc": "2.0", "id": request_id,
+              "result": {"content": [{"type": "image", "data": "not base64!", "mimeType": "image/png"}]}})
     elif fault == "crash":
         child.kill()
         os.abort()

@@ -324,6 +324,70 @@ void DebugSession::readCallStack(CallStackHandler handler)
     });
 }
 
+namespace {
+// The pictures of a stop's sprites and its screen, asked for a few at a time: the emulator
+// refuses requests past 64 waiting ("Server busy"), its own status polls among them. Each answer
+// asks for the next; the batch lives as long as a request of it waits, and no longer.
+class SpriteImageBatch : public std::enable_shared_from_this<SpriteImageBatch>
+{
+public:
+    static void start(McpClient *client, int chip, std::shared_ptr<DebugSession::Sprites> read,
+                      DebugSession::SpritesHandler handler, std::function<bool()> atThisStop)
+    {
+        auto batch = std::shared_ptr<SpriteImageBatch>(
+            new SpriteImageBatch(client, chip, std::move(read), std::move(handler), std::move(atThisStop)));
+        batch->m_waiting = batch->m_read->sprites.size() + 1;
+        client->callImageTool(QStringLiteral("get_screenshot"), {}, [batch](const McpClient::ImageReply &image) {
+            batch->m_read->screenshot = image.bytes;
+            batch->answered();
+        });
+        for (int started = 0; started < inFlight; ++started)
+            batch->askNext();
+    }
+
+private:
+    static constexpr int inFlight = 8;
+
+    SpriteImageBatch(McpClient *client, int chip, std::shared_ptr<DebugSession::Sprites> read,
+                     DebugSession::SpritesHandler handler, std::function<bool()> atThisStop)
+        : m_client(client), m_chip(chip), m_read(std::move(read)), m_handler(std::move(handler)),
+          m_atThisStop(std::move(atThisStop))
+    {
+    }
+
+    void askNext()
+    {
+        if (m_next >= m_read->sprites.size())
+            return;
+        const qsizetype i = m_next++;
+        m_client->callImageTool(QStringLiteral("get_sprite_image"),
+                                {{"sprite_index", m_read->sprites[i].index}, {"vdc", m_chip}},
+                                [self = shared_from_this(), i](const McpClient::ImageReply &image) {
+                                    self->m_read->pictures[i] = image.bytes;
+                                    self->answered();
+                                });
+    }
+
+    void answered()
+    {
+        if (!m_atThisStop())
+            return; // the game went on: what is left is not asked for
+        if (--m_waiting == 0)
+            m_handler(*m_read);
+        else
+            askNext();
+    }
+
+    McpClient *m_client;
+    int m_chip;
+    std::shared_ptr<DebugSession::Sprites> m_read;
+    DebugSession::SpritesHandler m_handler;
+    std::function<bool()> m_atThisStop;
+    qsizetype m_next = 0;
+    qsizetype m_waiting = 0;
+};
+} // namespace
+
 void DebugSession::readSprites(int chip, SpritesHandler handler)
 {
     if (m_state != State::Paused)
@@ -343,23 +407,7 @@ void DebugSession::readSprites(int chip, SpritesHandler handler)
         }
         read->sprites = listed.sprites;
         read->pictures.resize(listed.sprites.size());
-        const auto waiting = std::make_shared<qsizetype>(listed.sprites.size() + 1);
-        const auto oneIn = [read, waiting, handler, atThisStop] {
-            if (--*waiting == 0 && atThisStop())
-                handler(*read);
-        };
-        for (qsizetype i = 0; i < listed.sprites.size(); ++i) {
-            m_client->callImageTool(QStringLiteral("get_sprite_image"),
-                                    {{"sprite_index", listed.sprites[i].index}, {"vdc", chip}},
-                                    [read, i, oneIn](const McpClient::ImageReply &image) {
-                                        read->pictures[i] = image.bytes;
-                                        oneIn();
-                                    });
-        }
-        m_client->callImageTool(QStringLiteral("get_screenshot"), {}, [read, oneIn](const McpClient::ImageReply &image) {
-            read->screenshot = image.bytes;
-            oneIn();
-        });
+        SpriteImageBatch::start(m_client, chip, read, handler, atThisStop);
     });
 }
 

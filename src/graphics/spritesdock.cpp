@@ -98,6 +98,7 @@ SpritesDock::SpritesDock(DebugSession *session, EditorWindows &editors, SourceFi
             refresh();
     });
     connect(m_chips, &QComboBox::currentIndexChanged, this, &SpritesDock::refresh);
+    connect(m_chips, &QComboBox::activated, this, [this] { m_chipChosen = true; });
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { m_screen->setSelectedRow(selectedRow()); });
     connect(m_screen, &SpriteScreen::rowClicked, this, &SpritesDock::selectRow);
@@ -119,6 +120,7 @@ void SpritesDock::sessionStateChanged(DebugSession::State state)
         m_model->setRows({});
         m_screen->setScreen({}, {});
         m_status->setText(QStringLiteral("Sprites are shown at each stop of a debug session."));
+        m_chipChosen = false;
         // Only the SuperGrafx has a second video chip.
         m_chips->setVisible(m_session->imageFileName().endsWith(QLatin1String(".sgx"), Qt::CaseInsensitive));
         if (m_chips->isHidden())
@@ -130,6 +132,7 @@ void SpritesDock::sessionStateChanged(DebugSession::State state)
             m_status->setText(QStringLiteral("The game runs: the sprites are as they were at the last stop."));
         break;
     case DebugSession::State::Paused:
+        m_otherChipTried = false;
         refresh();
         break;
     }
@@ -182,6 +185,11 @@ void SpritesDock::showSprites(const DebugSession::Sprites &sprites)
     for (int row = 0; row < m_model->rowCount(); ++row) {
         if (m_model->row(row).sprite.index == selectedSprite)
             selectRow(row);
+    }
+    if (frames.isEmpty() && m_chips->isVisible() && !m_chipChosen && !m_otherChipTried) {
+        m_otherChipTried = true;
+        m_chips->setCurrentIndex(sprites.chip == 1 ? 1 : 0); // reads the other chip
+        return;
     }
     QString text = QStringLiteral("VDC %1 at this stop: %2 sprites, %3 on the screen.")
                        .arg(sprites.chip)

@@ -53,4 +53,8 @@ private:
     QTableView *m_table;
     SpriteTableModel *m_model;
     int m_request = 0; // the last asked: an earlier answer is not shown over it
+    // A SuperGrafx game may draw its sprites with either chip: until the user picks one, a stop
+    // whose chip shows none on the screen looks at the other once.
+    bool m_chipChosen = false;
+    bool m_otherChipTried = false;
 };

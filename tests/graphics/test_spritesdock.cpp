@@ -42,6 +42,7 @@ private slots:
     void cleanup();
     void filledAtAStop_data();
     void filledAtAStop();
+    void superGrafxShowsTheChipThatDraws();
     void tableAndScreenShareTheSelection();
     void opensThePictureLine_data();
     void opensThePictureLine();
@@ -84,7 +85,7 @@ void TestSpritesDock::cleanup()
     m_dock.reset();
     m_session.reset();
     m_host.reset();
-    for (const char *name : {"FAKE_GEARGRAFX_SGX", "FAKE_GEARGRAFX_FAULT", "FAKE_GEARGRAFX_ON", "FAKE_GEARGRAFX_LOG"})
+    for (const char *name : {"FAKE_GEARGRAFX_SGX", "FAKE_GEARGRAFX_SPRITES", "FAKE_GEARGRAFX_FAULT", "FAKE_GEARGRAFX_ON", "FAKE_GEARGRAFX_LOG"})
         qunsetenv(name);
     m_dir.reset();
 }
@@ -155,6 +156,22 @@ void TestSpritesDock::filledAtAStop()
     }
     QCOMPARE(shown, rows);
     QCOMPARE(m_dock->screen()->frames(), frames);
+}
+
+// A SuperGrafx game that draws its sprites with the second chip: the stop shows that chip
+// until the user picks one.
+void TestSpritesDock::superGrafxShowsTheChipThatDraws()
+{
+    qputenv("FAKE_GEARGRAFX_SGX", "1");
+    qputenv("FAKE_GEARGRAFX_SPRITES", "2");
+    m_dock->show();
+    startAndStop("watch.sgx");
+    QTRY_COMPARE(m_dock->status(), QStringLiteral("VDC 2 at this stop: 64 sprites, 1 on the screen."));
+    QCOMPARE(m_dock->chips()->currentIndex(), 1);
+
+    m_dock->chips()->setCurrentIndex(0);
+    emit m_dock->chips()->activated(0);
+    QTRY_COMPARE(m_dock->status(), QStringLiteral("VDC 1 at this stop: 64 sprites, 0 on the screen."));
 }
 
 void TestSpritesDock::tableAndScreenShareTheSelection()

@@ -21,8 +21,11 @@
 # "offset:hex bytes" separated by ';' ("98:2A 00;100:FF"). The call stack has the frames of
 # $FAKE_GEARGRAFX_STACK, "function,source,return,symbol" separated by ';', innermost first.
 # Sprites: the few of PLACED_SPRITES on each video chip, the others unused at 0, 0; chip 2 only
-# with $FAKE_GEARGRAFX_SGX. Sprite pictures and the 256x224 screenshot are PNGs, answered as image
+# with $FAKE_GEARGRAFX_SGX; with $FAKE_GEARGRAFX_SPRITES=2 the first chip has none placed, as in
+# a SuperGrafx game that draws with the second. Sprite pictures and the 256x224 screenshot are PNGs, answered as image
 # content; badimage (a fault) answers an image that is not base64.
+# Like the real emulator, it refuses a tool call with "Server busy" while 64 others wait: here,
+# the lines that came in one read and are not answered yet.
 import base64
 import json
 import os
@@ -82,6 +85,8 @@ PLACED_SPRITES = {
         5: (40, 200, "16x32", 0x200, 0, False, False, False)},
     2: {0: (80, 120, "32x64", 0x40, 1, False, False, True)},
 }
+if os.environ.get("FAKE_GEARGRAFX_SPRITES") == "2":
+    PLACED_SPRITES[1] = {}
 SCREEN = (256, 224)
 
 
@@ -268,10 +273,27 @@ def misbehave(request_id, name, arguments):
     # silent: no answer at all
 
 
+MAX_WAITING = 64
+
+
+def received_lines():
+    """Each line with the number of lines that came in with it, ahead of it, still unanswered."""
+    pending = b""
+    while True:
+        chunk = os.read(0, 1 << 20)
+        if not chunk:
+            return
+        lines = (pending + chunk).split(b"\n")
+        pending = lines.pop()
+        for index, line in enumerate(lines):
+            yield line.decode("utf-8", "replace"), index
+
+
 record("pid %d %d" % (os.getpid(), child.pid))
+lines = received_lines()
 while True:
-    line = sys.stdin.readline()
-    if not line:
+    line, ahead = next(lines, (None, 0))
+    if line is None:
         time.sleep(1000)  # stdin closed: a windowed emulator keeps running
         continue
     record(line.strip())
@@ -288,6 +310,8 @@ while True:
             "protocolVersion": message["params"]["protocolVersion"],
             "capabilities": {"tools": {}},
             "serverInfo": {"name": "geargrafx-mcp-server", "version": version}}})
+    elif method == "tools/call" and ahead >= MAX_WAITING:
+        send({"jsonrpc": "2.0", "id": request_id, "error": {"code": -32603, "message": "Server busy"}})
     elif method == "tools/call":
         name = message["params"]["name"]
         arguments = message["params"].get("arguments", {})

@@ -8,7 +8,7 @@
 
 namespace {
 constexpr int screenLeft = 32;
-constexpr int wideScreenLeft = 64; // a 512-pixel-wide screenshot starts further left of the count
+constexpr int wideScreenLeft = 64; // a 512-pixel-wide screenshot starts further right in the count
 constexpr int wideScreenWidth = 512;
 constexpr int screenTop = 64;
 
@@ -61,10 +61,12 @@ QString readSprite(const QJsonObject &entry, HardwareSprite &sprite)
     const std::optional<qint64> palette = numberOf(entry.value("palette"));
     if (!x || *x < 0 || *x > 0x3FF)
         return QStringLiteral("sprite_x");
+    // The emulator lists y with 3 added to the table's 10 bits, as its own debugger shows it.
     if (!y || *y < 0 || *y > 0x3FF + 3)
         return QStringLiteral("sprite_y");
     if (!readSize(entry.value("size").toString(), sprite))
         return QStringLiteral("size");
+    // The pattern number's reach (10 bits, 64 words each), wider than one chip's memory.
     if (!address || *address < 0 || *address > 0xFFFF)
         return QStringLiteral("vram_address");
     if (!palette || *palette < 0 || *palette > 15)

@@ -1,5 +1,6 @@
 #include "core/pictureregions.h"
 
+#include "core/callarguments.h"
 #include "core/hexnumbers.h"
 
 #include <QRegularExpression>
@@ -24,37 +25,6 @@ PictureDirective directiveNamed(const QString &name)
             return directive;
     }
     return PictureDirective::Sprites;
-}
-
-// The text's arguments, split at the commas outside quotes and brackets, until `end` (a C
-// directive's closing bracket, or an assembler comment) outside them.
-QStringList splitArguments(QStringView text, QChar end)
-{
-    QStringList arguments;
-    QString current;
-    int depth = 0;
-    bool quoted = false;
-    for (const QChar c : text) {
-        if (quoted) {
-            quoted = c != u'"';
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u'(') {
-            ++depth;
-        } else if (c == u')' && depth > 0) {
-            --depth;
-        } else if (depth == 0 && c == end) {
-            break;
-        } else if (depth == 0 && c == u',') {
-            arguments << current.trimmed();
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    if (!current.trimmed().isEmpty() || !arguments.isEmpty())
-        arguments << current.trimmed();
-    return arguments;
 }
 
 QString unquoted(const QString &text)
@@ -259,8 +229,9 @@ std::optional<PictureDirectiveLine> parsePictureDirective(const QString &line)
     static const QRegularExpression c(QStringLiteral(R"(^\s*#\s*inc(sprpal|chrpal|tilepal|spr|chr|tile|pal|bat|map|blk)\s*\()"),
                                       QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression assembler(
-        QStringLiteral(R"(^(?:([A-Za-z_.@][\w.@]*):?)?\s+\.?inc(sprpal|chrpal|tilepal|spr|chr|tile|pal|bat|map|blk)\b|)"
-                       R"(^\.inc(sprpal|chrpal|tilepal|spr|chr|tile|pal|bat|map|blk)\b)"),
+        QStringLiteral(R"(^(?:(%1):?)?\s+\.?inc(sprpal|chrpal|tilepal|spr|chr|tile|pal|bat|map|blk)\b|)"
+                       R"(^\.inc(sprpal|chrpal|tilepal|spr|chr|tile|pal|bat|map|blk)\b)")
+            .arg(labelPattern()),
         QRegularExpression::CaseInsensitiveOption);
 
     PictureDirectiveLine directive;
@@ -269,7 +240,7 @@ std::optional<PictureDirectiveLine> parsePictureDirective(const QString &line)
     QRegularExpressionMatch match = c.match(line);
     if (match.hasMatch()) {
         name = match.captured(1);
-        arguments = splitArguments(QStringView(line).mid(match.capturedEnd()), u')');
+        arguments = splitArguments(QStringView(line).mid(match.capturedEnd()), u')').arguments;
         if (arguments.size() < 2)
             return std::nullopt;
         directive.label = arguments.takeFirst();
@@ -280,7 +251,7 @@ std::optional<PictureDirectiveLine> parsePictureDirective(const QString &line)
             return std::nullopt;
         name = match.captured(2) + match.captured(3); // one of the two alternatives matched
         directive.label = match.captured(1);
-        arguments = splitArguments(QStringView(line).mid(match.capturedEnd()), u';');
+        arguments = splitArguments(QStringView(line).mid(match.capturedEnd()), u';').arguments;
         if (arguments.isEmpty())
             return std::nullopt;
     }

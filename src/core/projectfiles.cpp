@@ -2,6 +2,7 @@
 
 #include "core/cuesheet.h"
 #include "core/filenames.h"
+#include "core/sourcelanguage.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 const QStringList imagePatterns{QStringLiteral("*.pce"), QStringLiteral("*.sgx"), QStringLiteral("*.cue")};
@@ -40,12 +42,11 @@ QString newestOf(const QFileInfoList &images)
     return best;
 }
 
-// The images in the folders below a folder, breadth first: hidden folders (version control,
-// editors' caches) and links to folders are passed over, and the walk stops at a depth and a
-// number of entries.
-QFileInfoList imagesBelow(const QString &folder)
+// Each file in a folder and the folders below it, with its depth, breadth first: hidden folders
+// (version control, editors' caches) and links to folders are passed over, and the walk stops at
+// a depth and a number of entries.
+void walkBelow(const QString &folder, const std::function<void(const QFileInfo &file, int depth)> &visit)
 {
-    QFileInfoList images;
     QList<std::pair<QString, int>> pending{{folder, 0}};
     int entries = 0;
     for (qsizetype next = 0; next < pending.size(); ++next) {
@@ -53,16 +54,26 @@ QFileInfoList imagesBelow(const QString &folder)
         QDirIterator items(path, QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
         while (items.hasNext()) {
             if (++entries > maxSearchEntries)
-                return images;
+                return;
             const QFileInfo item = items.nextFileInfo();
             if (item.isDir()) {
                 if (depth + 1 < maxSearchDepth && !item.isSymLink() && !item.fileName().startsWith(u'.'))
                     pending.append({item.filePath(), depth + 1});
-            } else if (depth > 0 && QDir::match(imagePatterns, item.fileName())) {
-                images << item;
+            } else {
+                visit(item, depth);
             }
         }
     }
+}
+
+// The images in the folders below a folder.
+QFileInfoList imagesBelow(const QString &folder)
+{
+    QFileInfoList images;
+    walkBelow(folder, [&](const QFileInfo &file, int depth) {
+        if (depth > 0 && QDir::match(imagePatterns, file.fileName()))
+            images << file;
+    });
     return images;
 }
 } // namespace
@@ -164,4 +175,21 @@ QStringList filesOfImage(const QString &image)
             files << QDir::cleanPath(info.absoluteDir().filePath(track));
     }
     return files;
+}
+
+QStringList sourcesOfImage(const QString &image)
+{
+    const QString folder = QFileInfo(image).absolutePath();
+    const std::optional<Project> project = findProject(folder);
+    QStringList sources;
+    walkBelow(project ? project->folder : folder, [&](const QFileInfo &file, int) {
+        if (languageOfFile(file.fileName()) != SourceLanguage::None)
+            sources << file.filePath();
+    });
+    return sources;
+}
+
+bool isSuperGrafxImage(const QString &image)
+{
+    return QFileInfo(image).suffix().compare(QLatin1String("sgx"), Qt::CaseInsensitive) == 0;
 }

@@ -43,3 +43,10 @@ bool isBuildCurrent(const QString &image, const QString &symbolFile, const QStri
 // The files a build writes for an image: the image itself and, for a cue sheet, the tracks it
 // names, as absolute paths.
 QStringList filesOfImage(const QString &image);
+
+// The C and assembler sources of an image's make project, or of its folder and those below it
+// outside any project, down to the same bounds as the search for images.
+QStringList sourcesOfImage(const QString &image);
+
+// Whether an image is for the SuperGrafx, which has two video chips.
+bool isSuperGrafxImage(const QString &image);

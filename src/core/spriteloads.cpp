@@ -1,7 +1,9 @@
 #include "core/spriteloads.h"
 
+#include "core/callarguments.h"
 #include "core/hexnumbers.h"
 #include "core/pictureregions.h"
+#include "core/videomemory.h"
 
 #include <QRegularExpression>
 
@@ -9,38 +11,11 @@ namespace {
 // What a sprite-loading call takes in words for each count: the calls of the toolchain's
 // libraries count 32x64 groups of eight sprites, 64 words each.
 constexpr quint32 wordsPerSpriteGroup = 512;
-constexpr quint32 vramWords = 0x10000;
-
-// The arguments between a call's brackets, split at the commas outside inner brackets; none when
-// the call does not end on its line.
-std::optional<QStringList> callArguments(QStringView text)
-{
-    QStringList arguments;
-    QString current;
-    int depth = 0;
-    for (const QChar c : text) {
-        if (c == u')' && depth == 0) {
-            arguments << current.trimmed();
-            return arguments;
-        }
-        if (c == u'(')
-            ++depth;
-        else if (c == u')')
-            --depth;
-        if (c == u',' && depth == 0) {
-            arguments << current.trimmed();
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    return std::nullopt;
-}
 
 std::optional<quint32> plainNumber(const QString &text)
 {
     const std::optional<WrittenNumber> number = readNumber(text);
-    if (!number || number->value < 0 || number->value >= vramWords)
+    if (!number || number->value < 0 || number->value >= videoChipWords)
         return std::nullopt;
     return quint32(number->value);
 }
@@ -48,7 +23,7 @@ std::optional<quint32> plainNumber(const QString &text)
 // A load from its three arguments (address, label, count), when each is plain.
 std::optional<VramLoad> loadOf(const QStringList &arguments, bool sprites, bool immediateCount)
 {
-    static const QRegularExpression label(QStringLiteral(R"(^[A-Za-z_.@][\w.@]*$)"));
+    static const QRegularExpression label(QStringLiteral("^%1$").arg(labelPattern()));
     if (arguments.size() != 3 || !label.match(arguments[1]).hasMatch())
         return std::nullopt;
     QString count = arguments[2];
@@ -76,10 +51,10 @@ std::optional<VramLoad> cLoadOnLine(const QString &line)
     const QRegularExpressionMatch match = call.match(code);
     if (!match.hasMatch())
         return std::nullopt;
-    const std::optional<QStringList> arguments = callArguments(QStringView(code).mid(match.capturedEnd()));
-    if (!arguments)
-        return std::nullopt;
-    std::optional<VramLoad> load = loadOf(*arguments, match.captured(2) == u"sprites", false);
+    const WrittenArguments written = splitArguments(QStringView(code).mid(match.capturedEnd()), u')');
+    if (!written.ended)
+        return std::nullopt; // a call that goes on on the next line
+    std::optional<VramLoad> load = loadOf(written.arguments, match.captured(2) == u"sprites", false);
     if (load && match.capturedLength(1) > 0)
         load->chip = 2;
     return load;
@@ -88,14 +63,12 @@ std::optional<VramLoad> cLoadOnLine(const QString &line)
 std::optional<VramLoad> assemblerLoadOnLine(const QString &line)
 {
     static const QRegularExpression macro(
-        QStringLiteral(R"(^(?:[A-Za-z_.@][\w.@]*:?)?\s+(vload|load_sprites)\s+([^;]*))"));
+        QStringLiteral(R"(^(?:%1:?)?\s+(vload|load_sprites)\s+)").arg(labelPattern()));
     const QRegularExpressionMatch use = macro.match(line);
     if (!use.hasMatch())
         return std::nullopt;
-    QStringList arguments = use.captured(2).split(u',');
-    for (QString &argument : arguments)
-        argument = argument.trimmed();
-    return loadOf(arguments, use.captured(1) == u"load_sprites", true);
+    const WrittenArguments written = splitArguments(QStringView(line).mid(use.capturedEnd()), u';');
+    return loadOf(written.arguments, use.captured(1) == u"load_sprites", true);
 }
 } // namespace
 
@@ -120,7 +93,7 @@ void SpriteLoads::addSource(const QString &fileName, const QString &text)
     for (const VramLoad &call : findVramLoads(text, languageOfFile(fileName)))
         m_loads.append({call, fileName});
     // An assembler label may stand on a line of its own, just before its directive.
-    static const QRegularExpression labelLine(QStringLiteral(R"(^([A-Za-z_.@][\w.@]*):?\s*(;.*)?$)"));
+    static const QRegularExpression labelLine(QStringLiteral(R"(^(%1):?\s*(;.*)?$)").arg(labelPattern()));
     const QStringList lines = text.split(u'\n');
     QString labelAbove;
     for (int i = 0; i < lines.size(); ++i) {

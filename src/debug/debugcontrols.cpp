@@ -42,8 +42,6 @@ const QString messageCaption = QStringLiteral("Debug");
 // How long the files of a rebuild outside Ostrel must keep still before they are read: a
 // Makefile writes the image and its symbol file one after the other.
 constexpr int rebuildQuietMs = 300;
-// How long the mouse rests on a name before its value shows.
-constexpr int hoverDwellMs = 500;
 // A watch typed from a selection is one line of C, not a paragraph.
 constexpr int maxSelectedExpression = 200;
 } // namespace
@@ -311,7 +309,6 @@ void DebugControls::attach(TFormEdit *editor)
     // The mouse's menu comes to the viewport, the keyboard's to the text control itself.
     text->installEventFilter(this);
     text->viewport()->installEventFilter(this);
-    text->SendScintilla(QsciScintillaBase::SCI_SETMOUSEDWELLTIME, hoverDwellMs);
     connect(text, &QsciScintillaBase::SCN_DWELLSTART, this,
             [this, editor](int position, int, int) { showValueAt(editor, position); });
     connect(text, &QsciScintillaBase::SCN_DWELLEND, text,

@@ -30,6 +30,7 @@
 #include <Qsci/qsciscintilla.h>
 
 namespace {
+constexpr int mouseRestMs = 500;
 const QString newFileCaption = QStringLiteral("New File");
 
 QsciScintilla::EolMode eolModeFor(LineEnd lineEnd)
@@ -86,6 +87,9 @@ void TFormEdit::setUpTextControl()
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     RichEdit1->setMarginWidth(1, 0);
     RichEdit1->setAutoIndent(true);
+    // How long the mouse rests on the text before the rooms that explain it answer (help on a
+    // word, a value while debugging, the picture of a line): one delay for all of them.
+    RichEdit1->SendScintilla(QsciScintilla::SCI_SETMOUSEDWELLTIME, static_cast<unsigned long>(mouseRestMs));
     // Each line on screen keeps its layout between paints; by default only the caret's line
     // does, and even that one was laid out again at every paint of a line of some megabytes.
     RichEdit1->SendScintilla(QsciScintilla::SCI_SETLAYOUTCACHE, static_cast<unsigned long>(QsciScintilla::SC_CACHE_PAGE));

@@ -108,7 +108,7 @@ void showMessages(QsciScintilla *text, const LineNoteBook &book)
         for (const PlacedNote &note : book.notes.value(source)) {
             const int line = text->markerLine(note.handle);
             if (line < 0)
-                continue; // its line was deleted
+                continue; // a handle Scintilla no longer knows
             auto &[severity, lines] = messages.try_emplace(line, note.severity, QStringList()).first->second;
             if (note.severity == Severity::Error)
                 severity = Severity::Error;

@@ -20,11 +20,6 @@
 #include <QToolTip>
 #include <Qsci/qsciscintilla.h>
 
-namespace {
-// How long the mouse pointer rests on a word before its help shows.
-constexpr int hoverDelay = 600;
-} // namespace
-
 SourceNavigation::SourceNavigation(EditorWindows &editors, const ToolCommands &commands, QObject *parent)
     : QObject(parent), m_editors(editors), m_commands(commands), m_included(editors)
 {
@@ -39,7 +34,6 @@ void SourceNavigation::attach(TFormEdit *editor)
     connect(text, &QsciScintilla::SCN_CHARADDED, this,
             [this, editor](int character) { runGuarded([&] { completeTyped(editor, character); }); });
     new TypedWordKeys(text, [editor] { return languageOfFile(editor->Caption()); });
-    text->SendScintilla(QsciScintilla::SCI_SETMOUSEDWELLTIME, static_cast<unsigned long>(hoverDelay));
     connect(text, &QsciScintilla::SCN_DWELLSTART, this, [editor](int position, int x, int y) {
         showHelpAtPointer(editor->RichEdit1, languageOfFile(editor->Caption()), position, QPoint(x, y));
     });

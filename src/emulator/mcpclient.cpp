@@ -152,7 +152,6 @@ void McpClient::callImageTool(const QString &name, const QJsonObject &arguments,
                         content.value("data").toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
                     image.ok = decoded && !decoded.decoded.isEmpty();
                     image.bytes = decoded.decoded;
-                    image.mimeType = content.value("mimeType").toString();
                     if (!image.ok)
                         image.error = QStringLiteral("an image that is not base64");
                 }

@@ -41,7 +41,6 @@ public:
     {
         bool ok = false;
         QByteArray bytes;
-        QString mimeType;
         QString error;
     };
     using ReplyHandler = std::function<void(const Reply &)>;

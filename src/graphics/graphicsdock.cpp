@@ -1,7 +1,7 @@
 #include "graphics/graphicsdock.h"
 
-#include "core/filenames.h"
-#include "core/pathnames.h"
+#include "core/projectfiles.h"
+#include "core/videomemory.h"
 #include "editing/editorwindows.h"
 #include "editing/formedit.h"
 #include "graphics/linepictures.h"
@@ -10,7 +10,6 @@
 #include "platform/application.h"
 
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -22,18 +21,9 @@
 #include <QVBoxLayout>
 
 namespace {
-// One video chip holds 64 KB: 32768 words.
-constexpr int chipWords = 32768;
 constexpr int canvasSide = 360;
 constexpr int lineRole = Qt::UserRole;
 constexpr int pathRole = Qt::UserRole + 1;
-
-// A SuperGrafx game has two video chips; its image beside the source says it is one.
-bool isSuperGrafxSource(const QString &fileName)
-{
-    const QFileInfo source(fileName);
-    return QFileInfo::exists(source.dir().filePath(source.completeBaseName() + QStringLiteral(".sgx")));
-}
 
 QString lineSummary(const PictureLine &line)
 {
@@ -42,7 +32,8 @@ QString lineSummary(const PictureLine &line)
     if (region.hasRegion()) {
         summary += QStringLiteral(", %1 \u00d7 %2 at (%3, %4)").arg(region.columns).arg(region.rows).arg(region.x).arg(region.y);
         if (line.takesVideoMemory())
-            summary += QStringLiteral(", %1 words").arg(QLocale::c().toString(region.words));
+            summary += QStringLiteral(", %1%2 words")
+                           .arg(region.optimized ? QStringLiteral("at most ") : QString(), QLocale::c().toString(region.words));
     } else if (region.paletteCount > 0) {
         summary += QStringLiteral(", palettes %1 to %2").arg(region.firstPalette).arg(region.firstPalette + region.paletteCount - 1);
     }
@@ -134,8 +125,9 @@ void GraphicsDock::showDocument(TFormEdit *editor)
             current = lineItem;
     }
     const int words = videoMemoryWords(m_lines);
-    const bool superGrafx = isSuperGrafxSource(editor->Caption());
-    const int available = superGrafx ? 2 * chipWords : chipWords;
+    // A SuperGrafx game, which the image its run starts tells, has two video chips.
+    const bool superGrafx = isSuperGrafxImage(imageToRun(editor->Caption()));
+    const int available = superGrafx ? 2 * videoChipWords : videoChipWords;
     const QLocale locale = QLocale::c();
     m_memory->setText(m_lines.isEmpty()
                           ? QStringLiteral("%1 includes no picture").arg(QFileInfo(editor->Caption()).fileName())
@@ -189,6 +181,7 @@ void PictureCanvas::showPicture(const QList<PictureLine> &lines, int highlighted
     m_lines = lines;
     m_highlightedLine = highlightedLine;
     m_drawn = QImage();
+    setToolTip(lines.isEmpty() ? QString() : lines.first().path);
     if (!lines.isEmpty() && lines.first().reading->isValid()) {
         const IndexedPicture &picture = lines.first().reading->picture;
         m_scale = fittingScale(QSize(picture.width, picture.height), canvasSide);
@@ -200,7 +193,6 @@ void PictureCanvas::showPicture(const QList<PictureLine> &lines, int highlighted
             regions << line.use.region;
         }
         m_drawn = pictureWithRegions(picture, regions, m_scale, highlighted);
-        setToolTip(lines.first().path);
     }
     resize(sizeHint());
     update();

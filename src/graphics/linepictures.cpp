@@ -1,6 +1,7 @@
 #include "graphics/linepictures.h"
 
 #include "core/pathnames.h"
+#include "core/sourcelanguage.h"
 #include "editing/editorwindows.h"
 #include "editing/formedit.h"
 #include "editing/linenotes.h"
@@ -11,15 +12,10 @@
 #include <QEvent>
 #include <Qsci/qsciscintilla.h>
 
-namespace {
-// As long as the other hover helps of the editor wait.
-constexpr int hoverDelay = 500;
-} // namespace
-
 LinePictures::LinePictures(EditorWindows &editors, IncludeFolders includeFolders, QObject *parent)
-    : QObject(parent), m_editors(editors), m_includeFolders(std::move(includeFolders)), m_tip(new PictureTip)
+    : QObject(parent), m_editors(editors), m_includeFolders(std::move(includeFolders)),
+      m_tip(std::make_unique<PictureTip>())
 {
-    connect(this, &QObject::destroyed, m_tip, [tip = m_tip] { delete tip; });
     for (TFormEdit *editor : editors.all())
         attach(editor);
     connect(&editors, &EditorWindows::added, this, &LinePictures::attach);
@@ -27,13 +23,14 @@ LinePictures::LinePictures(EditorWindows &editors, IncludeFolders includeFolders
     connect(&editors, &EditorWindows::saved, this, &LinePictures::check);
 }
 
+LinePictures::~LinePictures() = default;
+
 void LinePictures::attach(TFormEdit *editor)
 {
     QsciScintilla *text = editor->RichEdit1;
-    text->SendScintilla(QsciScintilla::SCI_SETMOUSEDWELLTIME, static_cast<unsigned long>(hoverDelay));
     connect(text, &QsciScintilla::SCN_DWELLSTART, this,
             [this, editor](int, int x, int y) { runGuarded([&] { showTipAt(editor, x, y); }); });
-    connect(text, &QsciScintilla::SCN_DWELLEND, m_tip, &QWidget::hide);
+    connect(text, &QsciScintilla::SCN_DWELLEND, m_tip.get(), &QWidget::hide);
     text->installEventFilter(this);
     // Scintilla ends a rest when the mouse moves within the text, not when it leaves it.
     text->viewport()->installEventFilter(this);
@@ -46,7 +43,8 @@ PicturePlaces LinePictures::placesOf(TFormEdit *editor) const
 
 QList<PictureLine> LinePictures::pictures(TFormEdit *editor)
 {
-    if (editor->Untitled())
+    // Only sources name pictures; a README or a Makefile is not read for them.
+    if (editor->Untitled() || languageOfFile(editor->Caption()) == SourceLanguage::None)
         return {};
     return picturesOfText(editor->RichEdit1->text(), placesOf(editor), m_files);
 }
@@ -61,7 +59,8 @@ void LinePictures::showTipAt(TFormEdit *editor, int x, int y)
 {
     QsciScintilla *text = editor->RichEdit1;
     // Scintilla's rest timer also fires after the mouse left the text.
-    if (editor->Untitled() || !text->viewport()->rect().contains(text->viewport()->mapFromGlobal(QCursor::pos())))
+    if (editor->Untitled() || languageOfFile(editor->Caption()) == SourceLanguage::None ||
+        !text->viewport()->rect().contains(text->viewport()->mapFromGlobal(QCursor::pos())))
         return;
     // Anywhere on the line, also past its end, where the dwell names no position.
     const long position = text->SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT, x, y);

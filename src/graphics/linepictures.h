@@ -1,11 +1,11 @@
 #pragma once
 
 #include "graphics/documentpictures.h"
-#include "graphics/picturefiles.h"
 
 #include <QObject>
 
 #include <functional>
+#include <memory>
 
 class EditorWindows;
 class PictureTip;
@@ -23,13 +23,14 @@ public:
     using IncludeFolders = std::function<QStringList(TFormEdit *editor)>;
 
     LinePictures(EditorWindows &editors, IncludeFolders includeFolders, QObject *parent = nullptr);
+    ~LinePictures() override;
 
     // The document's directive lines as its text stands now; none for an untitled document.
     QList<PictureLine> pictures(TFormEdit *editor);
     // Checks the document and notes its problems under their lines.
     void check(TFormEdit *editor);
 
-    PictureTip *tip() const { return m_tip; }
+    PictureTip *tip() const { return m_tip.get(); }
 
 signals:
     // The document's lines were checked again (opened or saved).
@@ -46,5 +47,6 @@ private:
     EditorWindows &m_editors;
     IncludeFolders m_includeFolders;
     PictureFiles m_files;
-    PictureTip *m_tip;
+    // A window of its own, over the editors: no widget's child.
+    std::unique_ptr<PictureTip> m_tip;
 };

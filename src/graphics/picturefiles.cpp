@@ -16,6 +16,9 @@ namespace {
 // compressed file of a sane size comes near); a bigger file is not read into memory.
 constexpr qint64 maxPictureFileBytes = qint64(64) << 20;
 
+// The decoded pixels kept for pictures looked at again: some sheets of the largest size.
+constexpr qsizetype maxCachedPixelBytes = qsizetype(256) << 20;
+
 PictureReading failure(const QString &error)
 {
     PictureReading reading;
@@ -58,10 +61,15 @@ PictureReading readPictureFile(const QString &path)
     try {
         bytes = readWholeFile(path, maxPictureFileBytes);
     } catch (const Exception &) {
-        if (!QFileInfo::exists(path))
+        const QFileInfo info(path);
+        if (!info.exists())
             return failure(QStringLiteral("The picture %1 does not exist").arg(path));
-        if (!QFileInfo(path).isFile())
+        if (!info.isFile())
             return failure(QStringLiteral("%1 is not a picture file").arg(path));
+        if (info.size() > maxPictureFileBytes)
+            return failure(QStringLiteral("The picture %1 is over %2 MB: no picture the assembler takes is as large")
+                               .arg(path)
+                               .arg(maxPictureFileBytes >> 20));
         return failure(QStringLiteral("The picture %1 cannot be read").arg(path));
     }
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -74,15 +82,18 @@ PictureReading readPictureFile(const QString &path)
     return failure(QStringLiteral("%1 is no PCX, BMP or PNG picture").arg(QFileInfo(path).fileName()));
 }
 
+PictureFiles::PictureFiles() : m_entries(maxCachedPixelBytes) {}
+
 PictureFiles::Reading PictureFiles::read(const QString &path)
 {
     const QFileInfo info(path);
     const qint64 size = info.exists() ? info.size() : -1;
     const QDateTime changed = info.exists() ? info.lastModified() : QDateTime();
-    Entry &entry = m_entries[path];
-    if (!entry.reading || entry.size != size || entry.changed != changed)
-        entry = {size, changed, std::make_shared<const PictureReading>(readPictureFile(path))};
-    return entry.reading;
+    if (const Entry *entry = m_entries.object(path); entry && entry->size == size && entry->changed == changed)
+        return entry->reading;
+    const Reading reading = std::make_shared<const PictureReading>(readPictureFile(path));
+    m_entries.insert(path, new Entry{size, changed, reading}, std::max<qsizetype>(1, reading->picture.indexes.size()));
+    return reading;
 }
 
 QString PictureFiles::locate(const QString &name, const QString &sourceFolder, const QStringList &includeFolders)

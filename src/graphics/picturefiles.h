@@ -3,7 +3,7 @@
 #include "core/indexedpicture.h"
 
 #include <QDateTime>
-#include <QHash>
+#include <QCache>
 #include <QString>
 #include <QStringList>
 
@@ -12,11 +12,14 @@
 // The pictures that directive lines name, read as the assembler reads them: PCX and BMP by our
 // own readers, PNG by its header first (no palette, or over the size limits: refused before a
 // pixel is decoded) and then Qt's decoder. Only regular files are opened. Each file is read
-// once for as long as its size and time of change stay the same.
+// once for as long as its size and time of change stay the same, and kept while the pictures
+// read since take less than a bound; past it, those looked at least recently go first.
 class PictureFiles
 {
 public:
     using Reading = std::shared_ptr<const PictureReading>;
+
+    PictureFiles();
 
     Reading read(const QString &path);
 
@@ -32,7 +35,7 @@ private:
         QDateTime changed;
         Reading reading;
     };
-    QHash<QString, Entry> m_entries;
+    QCache<QString, Entry> m_entries;
 };
 
 // Reads one picture file, whatever its state; for the bench and the tests.

@@ -2,8 +2,9 @@
 
 #include "core/exception.h"
 #include "core/filestore.h"
-#include "core/spriteloads.h"
+#include "core/projectfiles.h"
 #include "editing/editorwindows.h"
+#include "editing/formedit.h"
 #include "graphics/spritescreen.h"
 #include "graphics/spritetablemodel.h"
 #include "platform/application.h"
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPointer>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -23,12 +23,15 @@ namespace {
 constexpr QSize usualScreen(256, 224);
 constexpr int pictureSide = 32;
 
+// Far over any game's source; a bigger file is passed over, not read.
+constexpr qint64 maxSourceBytes = qint64(16) << 20;
+
 SpriteLoads loadsOf(const QStringList &fileNames)
 {
     SpriteLoads loads;
     for (const QString &fileName : fileNames) {
         try {
-            loads.addSource(fileName, QString::fromUtf8(readWholeFile(fileName)));
+            loads.addSource(fileName, QString::fromUtf8(readWholeFile(fileName, maxSourceBytes)));
         } catch (const Exception &) {
             // A source that cannot be read tells nothing; the others still do.
         }
@@ -93,6 +96,7 @@ SpritesDock::SpritesDock(DebugSession *session, EditorWindows &editors, SourceFi
     setAllowedAreas(Qt::AllDockWidgetAreas);
 
     connect(m_session, &DebugSession::stateChanged, this, &SpritesDock::sessionStateChanged);
+    connect(&editors, &EditorWindows::saved, this, [this] { m_loads.reset(); });
     connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
         if (visible)
             refresh();
@@ -122,14 +126,16 @@ void SpritesDock::sessionStateChanged(DebugSession::State state)
         m_status->setText(QStringLiteral("Sprites are shown at each stop of a debug session."));
         m_chipChosen = false;
         // Only the SuperGrafx has a second video chip.
-        m_chips->setVisible(m_session->imageFileName().endsWith(QLatin1String(".sgx"), Qt::CaseInsensitive));
+        m_chips->setVisible(isSuperGrafxImage(m_session->imageFileName()));
+        m_loads.reset();
         if (m_chips->isHidden())
             m_chips->setCurrentIndex(0);
         break;
     case DebugSession::State::Running:
         ++m_request;
-        if (m_model->rowCount() > 0)
-            m_status->setText(QStringLiteral("The game runs: the sprites are as they were at the last stop."));
+        m_status->setText(m_model->rowCount() > 0
+                              ? QStringLiteral("The game runs: the sprites are as they were at the last stop.")
+                              : QStringLiteral("The game runs: its sprites are shown at the next stop."));
         break;
     case DebugSession::State::Paused:
         m_otherChipTried = false;
@@ -140,7 +146,7 @@ void SpritesDock::sessionStateChanged(DebugSession::State state)
 
 void SpritesDock::refresh()
 {
-    if (!isVisible() || m_session->state() != DebugSession::State::Paused)
+    if (!isVisible() || !m_session || m_session->state() != DebugSession::State::Paused)
         return;
     const int request = ++m_request;
     m_status->setText(QStringLiteral("Reading the sprites..."));
@@ -161,7 +167,7 @@ void SpritesDock::showSprites(const DebugSession::Sprites &sprites)
     }
     const QImage screen = QImage::fromData(sprites.screenshot, "PNG");
     const QSize screenSize = screen.isNull() ? usualScreen : screen.size();
-    const SpriteLoads loads = loadsOf(m_sources ? m_sources() : QStringList());
+    const SpriteLoads &loads = this->loads();
     QList<SpriteRow> rows;
     rows.reserve(sprites.sprites.size());
     QMap<int, QRect> frames;
@@ -198,6 +204,13 @@ void SpritesDock::showSprites(const DebugSession::Sprites &sprites)
     if (screen.isNull())
         text += QStringLiteral(" The emulator gave no screenshot.");
     m_status->setText(text);
+}
+
+const SpriteLoads &SpritesDock::loads()
+{
+    if (!m_loads)
+        m_loads = loadsOf(m_sources ? m_sources() : QStringList());
+    return *m_loads;
 }
 
 int SpritesDock::selectedRow() const

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/spriteloads.h"
 #include "emulator/debugsession.h"
 
 #include <QDockWidget>
+#include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class EditorWindows;
 class QComboBox;
@@ -44,9 +47,13 @@ private:
     void selectRow(int row);
     int selectedRow() const;
 
-    DebugSession *m_session;
+    const SpriteLoads &loads();
+
+    QPointer<DebugSession> m_session; // the debug controls' own, which may go first
     EditorWindows &m_editors;
     SourceFiles m_sources;
+    // Read once a session, and again when a source is saved.
+    std::optional<SpriteLoads> m_loads;
     QComboBox *m_chips;
     QLabel *m_status;
     SpriteScreen *m_screen;

@@ -20,7 +20,7 @@
 #include "workspace/recentmenus.h"
 
 #include <QCloseEvent>
-#include <QDirIterator>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSessionManager>
@@ -33,8 +33,6 @@ TForm1 *Form1 = nullptr;
 
 namespace {
 const QRect designedFrame(205, 136, 435, 300);
-// More sources than a game has: a folder this full is no game's project.
-constexpr int maxSpriteSources = 1000;
 } // namespace
 
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>())
@@ -122,20 +120,11 @@ void TForm1::addProjectDock()
 
 void TForm1::addSpritesDock()
 {
-    DebugSession *session = m_debug->session();
-    // The sources whose load calls can tell the pictures: the C and assembler files of the
-    // image's make project, or of its folder outside any.
-    const auto sources = [session] {
-        const QString folder = QFileInfo(session->imageFileName()).absolutePath();
-        const std::optional<Project> project = findProject(folder);
-        QDirIterator walk(project ? project->folder : folder, {"*.c", "*.h", "*.s", "*.asm", "*.inc"}, QDir::Files,
-                          QDirIterator::Subdirectories);
-        QStringList files;
-        while (walk.hasNext() && files.size() < maxSpriteSources)
-            files << walk.next();
-        return files;
-    };
-    m_sprites = new SpritesDock(session, *m_editorWindows, sources, this);
+    // The sources whose load calls can tell the pictures: those of the image's project.
+    const QPointer<DebugSession> session = m_debug->session();
+    m_sprites = new SpritesDock(
+        session, *m_editorWindows, [session] { return session ? sourcesOfImage(session->imageFileName()) : QStringList(); },
+        this);
     addDockWidget(Qt::RightDockWidgetArea, m_sprites);
     m_sprites->hide();
     ui->Window1->addAction(m_sprites->toggleViewAction());

@@ -57,9 +57,6 @@ public:
     // Made and docked beside the Output pane at its first use.
     FindInFilesPanel *findInFilesPanel();
     ProjectDock *projectDock() const { return m_project; }
-    SpritesDock *spritesDock() const { return m_sprites; }
-    GraphicsDock *graphicsDock() const { return m_graphics; }
-    LinePictures *linePictures() const { return m_pictures; }
 
     // Settings file
     void LoadOptions();

@@ -46,6 +46,8 @@ private slots:
     void findProjectEndsAtTheRoot();
     void imageToRun_data();
     void imageToRun();
+    void sourcesOfImage_data();
+    void sourcesOfImage();
 };
 
 void TestProjectFiles::findProjectTakesTheNearest_data()
@@ -160,6 +162,38 @@ void TestProjectFiles::imageToRun()
         QSKIP("a folder above the temporary folder holds a makefile");
     makeTree(root.path(), tree);
     QCOMPARE(relative(root.path(), ::imageToRun(QDir(root.path()).filePath(source))), image);
+}
+
+void TestProjectFiles::sourcesOfImage_data()
+{
+    QTest::addColumn<QStringList>("tree");
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<QStringList>("sources");
+
+    const QStringList project{"p/Makefile", "p/main.c", "p/gfx/sprites.S", "p/inc/defs.h", "p/out/game.sgx",
+                              "p/README", "p/sheet.pcx", "p/.git/hooks.c", "elsewhere.c"};
+    QTest::newRow("an image built in its project's subfolder")
+        << project << "p/out/game.sgx" << QStringList{"p/main.c", "p/gfx/sprites.S", "p/inc/defs.h"};
+    QTest::newRow("an image in no project: its folder and below")
+        << QStringList{"loose/game.pce", "loose/game.c", "loose/lib/pad.inc", "loose/notes.txt", "other.c"}
+        << "loose/game.pce" << QStringList{"loose/game.c", "loose/lib/pad.inc"};
+}
+
+void TestProjectFiles::sourcesOfImage()
+{
+    QFETCH(QStringList, tree);
+    QFETCH(QString, image);
+    QFETCH(QStringList, sources);
+    QTemporaryDir root;
+    if (findProject(root.path()))
+        QSKIP("a folder above the temporary folder holds a makefile");
+    makeTree(root.path(), tree);
+    QStringList found;
+    for (const QString &source : ::sourcesOfImage(QDir(root.path()).filePath(image)))
+        found << relative(root.path(), source);
+    found.sort();
+    sources.sort();
+    QCOMPARE(found, sources);
 }
 
 QTEST_GUILESS_MAIN(TestProjectFiles)

@@ -69,7 +69,7 @@ void TestSpriteLoads::notPlain_data()
                 "unsigned int num_words<_ax> );";
     QTest::newRow("a commented-out call") << c << "// load_vram(0x5000, bonk, 0x400);";
     QTest::newRow("a call over two lines") << c << "load_vram(0x5000, bonk,";
-    QTest::newRow("past the end of VRAM") << c << "load_vram(0x10000, bonk, 0x400);";
+    QTest::newRow("past the end of VRAM") << c << "load_vram(0x8000, bonk, 0x400);";
     QTest::newRow("nothing loaded") << c << "load_vram(0x5000, bonk, 0);";
     QTest::newRow("an assembler macro in C") << c << "\tvload $5000,bonk,#$400";
     QTest::newRow("assembler count read from memory") << assembler << "\tvload $5000,bonk,count";
@@ -104,7 +104,7 @@ void TestSpriteLoads::pictures_data()
     QTest::newRow("the other chip's load is not this chip's") << 1 << 0x1000 << "" << "" << "";
     QTest::newRow("the second chip") << 2 << 0x1000 << "bonk" << "shmup.c:23" << "shmup.c:3";
     QTest::newRow("two labels over the same words") << 1 << 0x7000 << "" << "" << "";
-    QTest::newRow("the same label loaded twice") << 1 << 0x8000 << "bonk" << "shmup.c:26" << "shmup.c:3";
+    QTest::newRow("the same label loaded twice") << 1 << 0x7800 << "bonk" << "shmup.c:26" << "shmup.c:3";
 }
 
 void TestSpriteLoads::pictures()
@@ -121,8 +121,8 @@ void TestSpriteLoads::pictures()
                         "sgx_load_vram(0x1000,bonk,0x400);\n" // 23
                         "load_vram(0x7000,bonk,0x40);\n"     // 24
                         "load_vram(0x7000,ship,0x40);\n"     // 25
-                        "load_vram(0x8000,bonk,0x40);\n"     // 26
-                        "load_vram(0x8000,bonk,0x40);\n");   // 27
+                        "load_vram(0x7800,bonk,0x40);\n"     // 26
+                        "load_vram(0x7800,bonk,0x40);\n");   // 27
     loads.addSource(QStringLiteral("shmup.c"), c);
     loads.addSource(QStringLiteral("gfx.asm"), QStringLiteral("ship:\n\t.incspr \"ship.pcx\",0,0,2,8\n"));
     const std::optional<SpritePicture> picture = loads.pictureAt(chip, quint32(address));

@@ -208,7 +208,6 @@ void TestMcpClient::imageAnswers()
     QCOMPARE(replies[0].ok, size.isValid());
     if (!size.isValid())
         return;
-    QCOMPARE(replies[0].mimeType, QStringLiteral("image/png"));
     // The PNG's signature, then its header chunk: width and height.
     const QByteArray png = replies[0].bytes;
     QVERIFY(png.startsWith("\x89PNG\r\n\x1a\n") && png.size() > 24);

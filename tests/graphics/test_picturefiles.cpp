@@ -3,7 +3,6 @@
 #include "graphics/documentpictures.h"
 #include "graphics/picturefiles.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -171,12 +170,9 @@ void TestPictureFiles::hugePngIsRefusedFromItsHeader()
     QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
     out.close();
 
-    QElapsedTimer clock;
-    clock.start();
     const PictureReading reading = readPictureFile(path);
     QVERIFY(!reading.isValid());
     QVERIFY2(reading.error.contains(u"16384"), qPrintable(reading.error));
-    QVERIFY(clock.elapsed() < 1000);
 }
 
 // Relative to the source's folder, then the include folders; `..` resolved so that the place

@@ -193,12 +193,14 @@ void TestSpritesDock::tableAndScreenShareTheSelection()
     QCOMPARE(m_dock->table()->selectionModel()->selectedRows().value(0).row(), 5);
     QCOMPARE(m_dock->screen()->selectedRow(), 5);
 
-    // The next stop keeps the sprite selected.
+    // The next stop fills the table again and keeps the sprite selected.
+    QSignalSpy filled(m_dock->table()->model(), &QAbstractItemModel::modelReset);
     QSignalSpy paused(m_session.get(), &DebugSession::paused);
     m_session->resume();
     QTRY_COMPARE(paused.size(), 1);
-    QTRY_COMPARE(callsOf("list_sprites"), 2);
-    QTRY_COMPARE(m_dock->screen()->selectedRow(), 5);
+    QTRY_COMPARE(filled.size(), 1);
+    QCOMPARE(m_dock->table()->selectionModel()->selectedRows().value(0).row(), 5);
+    QCOMPARE(m_dock->screen()->selectedRow(), 5);
 }
 
 void TestSpritesDock::opensThePictureLine_data()

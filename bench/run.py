@@ -484,6 +484,7 @@ def measure_sprites(results, folder, runs, display):
     try:
         values = run_measured([str(SPRITES), str(folder), str(runs)], display, 120)
         results.add("sprites_fill", "ostrel", float(values["sprites_fill_ms"]))
+        results.add("sprites_first_fill", "ostrel", float(values["sprites_first_fill_ms"]))
     except (RunFailed, KeyError, ValueError, subprocess.TimeoutExpired) as error:
         results.fail("sprites_fill", "ostrel", str(error))
 
@@ -598,6 +599,7 @@ ROWS = [
     ("debug_stop", "8a Debugging: a stop shown with 50 watches, the call stack, the registers (own time)", "ms", []),
     ("debug_running", "8b … running with the 50 watches in view, share of one core", "%", []),
     ("sprites_fill", "8c Sprites view filled from 64 sprites and a screenshot", "ms", []),
+    ("sprites_first_fill", "8c … at the session's first stop, the sources read", "ms", []),
     ("picture_png", "9a Pictures: a 1024×1024 PNG read and checked for a directive line", "ms", []),
     ("rss_idle", "5a Memory, idle", "MB", [("qsci", None), ("plain", None), ("featherpad", None), ("geany", None)]),
     ("rss_big", "5b Memory, 500,000-line file open", "MB",
@@ -607,7 +609,7 @@ ROWS = [
 # Targets in absolute terms, for the figures that have no reference.
 ABSOLUTE_TARGETS = {"typing_median": 16.0, "typing_worst": 50.0, "tool_lines_ping": 50.0, "tool_bytes_ping": 50.0,
                     "project_build_ping": 50.0, "rom_map_draw": 16.0, "debug_stop": 50.0, "debug_running": 2.0,
-                    "sprites_fill": 100.0, "picture_png": 50.0,
+                    "sprites_fill": 100.0, "sprites_first_fill": 100.0, "picture_png": 50.0,
                     "open_long_line_ping": 100.0, "long_type_worst": 50.0, "long_move_worst": 50.0}
 for keys_figure in ("scroll", "find", "goto"):
     ABSOLUTE_TARGETS[keys_figure + "_median"] = 16.0

@@ -112,13 +112,15 @@ int main(int argc, char **argv)
         dock.repaint();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
         const QString named = dock.table()->model()->index(1, SpriteTableModel::Picture).data().toString();
-        if (dock.screen()->frames().isEmpty() || !named.startsWith(QLatin1String("picture0 — game.c:"))) {
+        if (dock.screen()->frames().isEmpty() || !named.startsWith(QStringLiteral("picture0 — game.c:"))) {
             std::fprintf(stderr, "the view was not filled: %s\n", qPrintable(dock.status()));
             return 1;
         }
     }
+    // The first stop of a session also reads the sources; the others find them read.
+    const double first = times.front();
     std::sort(times.begin(), times.end());
-    std::printf("sprites_fill_ms=%.2f\nframed=%lld\n", times[times.size() / 2],
+    std::printf("sprites_fill_ms=%.2f\nsprites_first_fill_ms=%.2f\nframed=%lld\n", times[times.size() / 2], first,
                 static_cast<long long>(dock.screen()->frames().size()));
     return 0;
 }

@@ -31,6 +31,7 @@ private slots:
 private:
     TFormEdit *openSource(const QByteArray &text, const QString &name = QStringLiteral("game.c"));
     QStringList notedLines(TFormEdit *editor) const;
+    GraphicsDock *addDock();
 
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<FakeEditorHost> m_host;
@@ -85,6 +86,14 @@ QStringList TestLinePictures::notedLines(TFormEdit *editor) const
             noted << QStringLiteral("%1: %2").arg(line + 1).arg(text->annotation(line));
     }
     return noted;
+}
+
+GraphicsDock *TestLinePictures::addDock()
+{
+    auto *dock = new GraphicsDock(m_host->editorWindows(), *m_pictures, m_host->window());
+    m_host->window()->addDockWidget(Qt::RightDockWidgetArea, dock);
+    dock->show();
+    return dock;
 }
 
 void TestLinePictures::problemsAreNotedOnOpenAndSave()
@@ -178,9 +187,7 @@ void TestLinePictures::restingOnALineShowsItsPicture()
 
 void TestLinePictures::dockShowsThePicturesAndTheirMemory()
 {
-    auto *dock = new GraphicsDock(m_host->editorWindows(), *m_pictures, m_host->window());
-    m_host->window()->addDockWidget(Qt::RightDockWidgetArea, dock);
-    dock->show();
+    GraphicsDock *dock = addDock();
     TFormEdit *editor = openSource(game);
     QVERIFY(editor);
     editor->subWindow()->setFocus();
@@ -207,9 +214,7 @@ void TestLinePictures::dockShowsThePicturesAndTheirMemory()
 
 void TestLinePictures::dockGoesToTheLineOfARegion()
 {
-    auto *dock = new GraphicsDock(m_host->editorWindows(), *m_pictures, m_host->window());
-    m_host->window()->addDockWidget(Qt::RightDockWidgetArea, dock);
-    dock->show();
+    GraphicsDock *dock = addDock();
     TFormEdit *editor = openSource(game);
     QVERIFY(editor);
     dock->refresh();

@@ -4,6 +4,8 @@
 
 namespace {
 constexpr qsizetype headerSize = 128;
+constexpr qsizetype headerPaletteOffset = 16; // 16 colours of 3 bytes, for pictures in planes
+constexpr int maxPlanes = 4;
 constexpr qsizetype paletteSize = 768;
 constexpr char paletteMarker = 12;
 constexpr qsizetype maxRun = 63;
@@ -20,17 +22,17 @@ PictureReading failure(const QString &error)
     return reading;
 }
 
-// Fills the picture from the runs that start at `offset`; returns the offset after the last one.
-// A run of length zero or one that goes past the last pixel would make the assembler write
-// outside its buffer, so both are refused rather than read some way.
-qsizetype decodeRuns(QByteArrayView bytes, qsizetype offset, QByteArray &indexes, QString &error)
+// Fills `data` from the runs that start at `offset`; returns the offset after the last one. A run
+// of length zero or one that goes past the data's end would make the assembler write outside
+// its buffer, so both are refused rather than read some way.
+qsizetype decodeRuns(QByteArrayView bytes, qsizetype offset, QByteArray &data, QString &error)
 {
-    char *pixel = indexes.data();
-    const qsizetype total = indexes.size();
+    char *pixel = data.data();
+    const qsizetype total = data.size();
     qsizetype filled = 0;
     while (filled < total) {
         if (offset >= bytes.size()) {
-            error = QStringLiteral("The file ends after %1 of the picture's %2 pixels").arg(filled).arg(total);
+            error = QStringLiteral("The file ends after %1 of the picture's %2 bytes").arg(filled).arg(total);
             return -1;
         }
         const auto code = static_cast<unsigned char>(bytes[offset]);
@@ -46,7 +48,7 @@ qsizetype decodeRuns(QByteArrayView bytes, qsizetype offset, QByteArray &indexes
                 return -1;
             }
             if (filled + count > total) {
-                error = QStringLiteral("The run at byte %1 goes past the picture's last pixel").arg(offset - 1);
+                error = QStringLiteral("The run at byte %1 goes past the picture's last byte").arg(offset - 1);
                 return -1;
             }
         }
@@ -55,6 +57,33 @@ qsizetype decodeRuns(QByteArrayView bytes, qsizetype offset, QByteArray &indexes
         ++offset;
     }
     return offset;
+}
+
+// One row after another, each of its planes after another, each plane a bit a pixel in bytes of
+// 8 pixels from the high bit: plane p gives bit p of a pixel's colour.
+QByteArray chunkyFromPlanes(const QByteArray &planar, int width, int height, int planes)
+{
+    const qsizetype planeBytes = (width + 7) / 8;
+    QByteArray indexes(qsizetype(width) * height, '\0');
+    for (int y = 0; y < height; ++y) {
+        const char *row = planar.constData() + qsizetype(y) * planes * planeBytes;
+        char *pixel = indexes.data() + qsizetype(y) * width;
+        for (int x = 0; x < width; ++x) {
+            int colour = 0;
+            for (int plane = 0; plane < planes; ++plane) {
+                const auto bits = static_cast<unsigned char>(row[plane * planeBytes + x / 8]);
+                colour |= ((bits >> (7 - x % 8)) & 1) << plane;
+            }
+            pixel[x] = char(colour);
+        }
+    }
+    return indexes;
+}
+
+PaletteColour colourAt(QByteArrayView bytes, qsizetype offset)
+{
+    return {static_cast<std::uint8_t>(bytes[offset]), static_cast<std::uint8_t>(bytes[offset + 1]),
+            static_cast<std::uint8_t>(bytes[offset + 2])};
 }
 } // namespace
 
@@ -78,16 +107,20 @@ PictureReading readPcx(QByteArrayView bytes)
     const int encoding = bytes[2];
     const int bitsPerPixel = bytes[3];
     const int planes = bytes[65];
-    if (bitsPerPixel != 8 || planes != 1)
-        return failure(QStringLiteral("Only 256-colour PCX pictures (8 bits, one plane) are read here"));
+    // 256 colours in one plane of bytes, or up to 16 in up to four planes of bits.
+    const bool inPlanes = bitsPerPixel == 1 && planes >= 1 && planes <= maxPlanes;
+    if (!inPlanes && (bitsPerPixel != 8 || planes != 1))
+        return failure(QStringLiteral("Unsupported or invalid .PCX file format!"));
     // An uncompressed picture leaves the assembler with the palette of the picture before it.
     if (encoding != 1)
         return failure(QStringLiteral("Unsupported .PCX file encoding scheme!"));
 
-    // Each run holds at most 63 pixels in two bytes: a file too short for the pixels it declares
-    // is refused before a buffer of that size is made.
-    const qsizetype pixels = qsizetype(width) * height;
-    const qsizetype fewestBytes = 2 * (pixels / maxRun) + (pixels % maxRun != 0 ? 1 : 0);
+    // Each run holds at most 63 bytes in two: a file too short for the data it declares is
+    // refused before a buffer of that size is made. A row of planes takes a byte for each 8
+    // pixels of each plane, whatever the header's bytes per line say, as the assembler reads it.
+    const qsizetype dataBytes =
+        inPlanes ? qsizetype(height) * planes * ((width + 7) / 8) : qsizetype(width) * height;
+    const qsizetype fewestBytes = 2 * (dataBytes / maxRun) + (dataBytes % maxRun != 0 ? 1 : 0);
     if (bytes.size() - headerSize < fewestBytes)
         return failure(QStringLiteral("The file is too short for a picture of %1x%2 pixels").arg(width).arg(height));
 
@@ -95,20 +128,26 @@ PictureReading readPcx(QByteArrayView bytes)
     IndexedPicture &picture = reading.picture;
     picture.width = width;
     picture.height = height;
-    picture.indexes = QByteArray(pixels, Qt::Uninitialized);
-    const qsizetype end = decodeRuns(bytes, headerSize, picture.indexes, reading.error);
+    QByteArray data(dataBytes, Qt::Uninitialized);
+    const qsizetype end = decodeRuns(bytes, headerSize, data, reading.error);
     if (end < 0)
         return failure(reading.error);
+    if (inPlanes) {
+        // The colours are in the header; the entries past the planes' reach stay black.
+        picture.indexes = chunkyFromPlanes(data, width, height, planes);
+        picture.colours = 16;
+        for (int i = 0; i < (1 << planes); ++i)
+            picture.palette[i] = colourAt(bytes, headerPaletteOffset + 3 * i);
+        return reading;
+    }
+    picture.indexes = data;
 
     const qsizetype marker = bytes.indexOf(paletteMarker, end);
     if (marker < 0)
         return failure(QStringLiteral("No 256-colour palette after the pixels"));
     if (bytes.size() - marker - 1 < paletteSize)
         return failure(QStringLiteral("The file ends inside the palette"));
-    for (int i = 0; i < 256; ++i) {
-        const qsizetype entry = marker + 1 + 3 * i;
-        picture.palette[i] = {static_cast<std::uint8_t>(bytes[entry]), static_cast<std::uint8_t>(bytes[entry + 1]),
-                              static_cast<std::uint8_t>(bytes[entry + 2])};
-    }
+    for (int i = 0; i < 256; ++i)
+        picture.palette[i] = colourAt(bytes, marker + 1 + 3 * i);
     return reading;
 }

@@ -72,14 +72,13 @@ PictureReading readPictureFile(const QString &path)
                                .arg(maxPictureFileBytes >> 20));
         return failure(QStringLiteral("The picture %1 cannot be read").arg(path));
     }
+    // As the assembler chooses: by the name's ending, anything but PNG and BMP being a PCX.
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == u"pcx")
-        return readPcx(bytes);
-    if (suffix == u"bmp")
-        return readBmp(bytes);
     if (suffix == u"png")
         return readPng(bytes);
-    return failure(QStringLiteral("%1 is no PCX, BMP or PNG picture").arg(QFileInfo(path).fileName()));
+    if (suffix == u"bmp")
+        return readBmp(bytes);
+    return readPcx(bytes);
 }
 
 PictureFiles::PictureFiles() : m_entries(maxCachedPixelBytes) {}

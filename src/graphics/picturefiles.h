@@ -9,8 +9,8 @@
 
 #include <memory>
 
-// The pictures that directive lines name, read as the assembler reads them: PCX and BMP by our
-// own readers, PNG by its header first (no palette, or over the size limits: refused before a
+// The pictures that directive lines name, read as the assembler reads them: PCX (any name that
+// does not end in .png or .bmp) and BMP by our own readers, PNG by its header first (no palette, or over the size limits: refused before a
 // pixel is decoded) and then Qt's decoder. Only regular files are opened. Each file is read
 // once for as long as its size and time of change stay the same, and kept while the pictures
 // read since take less than a bound; past it, those looked at least recently go first.

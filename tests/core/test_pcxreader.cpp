@@ -1,5 +1,5 @@
-// 256-colour PCX pictures read as the PC Engine assembler reads them, and broken ones refused
-// with a reason rather than read past their end.
+// PCX pictures of 256 colours and of up to 16 in planes, read as the PC Engine assembler reads
+// them, and broken ones refused with a reason rather than read past their end.
 #include "core/pcxreader.h"
 #include "support/pcxbytes.h"
 
@@ -35,6 +35,8 @@ private slots:
     void runsCrossRowEnds();
     void oddWidthIsMadeEven();
     void paletteAfterTheFirstMarker();
+    void sixteenColoursInPlanes_data();
+    void sixteenColoursInPlanes();
     void refuses_data();
     void refuses();
 };
@@ -81,6 +83,62 @@ void TestPcxReader::paletteAfterTheFirstMarker()
     QVERIFY(reading.picture.palette[1] == (PaletteColour{10, 20, 30}));
 }
 
+void TestPcxReader::sixteenColoursInPlanes_data()
+{
+    QTest::addColumn<int>("planes");
+    QTest::addColumn<int>("width");
+    QTest::newRow("16 colours, four planes") << 4 << 16;
+    QTest::newRow("8 colours, three planes, a width of odd bytes") << 3 << 10;
+    QTest::newRow("2 colours, one plane") << 1 << 24;
+}
+
+// Each row holds one plane after another, a bit a pixel from each byte's high bit; the colours
+// are in the header, the entries past them black.
+void TestPcxReader::sixteenColoursInPlanes()
+{
+    QFETCH(int, planes);
+    QFETCH(int, width);
+    const int height = 8;
+    const int planeBytes = (width + 7) / 8;
+    const auto colourAt = [planes](int x, int y) { return (x * 3 + y) % (1 << planes); };
+    QByteArray data;
+    for (int y = 0; y < height; ++y) {
+        for (int plane = 0; plane < planes; ++plane) {
+            for (int byte = 0; byte < planeBytes; ++byte) {
+                int bits = 0;
+                for (int bit = 0; bit < 8; ++bit) {
+                    const int x = byte * 8 + bit;
+                    if (x < width && (colourAt(x, y) >> plane & 1))
+                        bits |= 0x80 >> bit;
+                }
+                data += char(bits);
+            }
+        }
+    }
+    QByteArray file = pcxHeader(width, height);
+    file[3] = 1;
+    file[65] = char(planes);
+    for (int entry = 0; entry < 16; ++entry) {
+        file[16 + 3 * entry] = char(entry * 16);
+        file[17 + 3 * entry] = char(255 - entry);
+        file[18 + 3 * entry] = char(entry);
+    }
+    file += pcxRuns(data);
+
+    const PictureReading reading = readPcx(file);
+    QVERIFY2(reading.isValid(), qPrintable(reading.error));
+    QCOMPARE(reading.picture.width, width);
+    QCOMPARE(reading.picture.colours, 16);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            QCOMPARE(reading.picture.indexAt(x, y), colourAt(x, y));
+    }
+    const int lastColour = (1 << planes) - 1;
+    QCOMPARE(reading.picture.palette[lastColour], (PaletteColour{std::uint8_t(lastColour * 16),
+                                                                 std::uint8_t(255 - lastColour), std::uint8_t(lastColour)}));
+    QCOMPARE(reading.picture.palette[lastColour + 1], PaletteColour{});
+}
+
 void TestPcxReader::refuses_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -107,13 +165,20 @@ void TestPcxReader::refuses_data()
     QByteArray reversed = good;
     putWord(reversed, 4, 20); // xmin after xmax
     QTest::newRow("xmin after xmax") << reversed << "too small";
-    QTest::newRow("16 colours in planes") << patched(3, 1) << "256-colour";
-    QTest::newRow("two planes") << patched(65, 2) << "256-colour";
+    QTest::newRow("two bits a pixel") << patched(3, 2) << "Unsupported or invalid .PCX file format!";
+    QTest::newRow("two planes of bytes") << patched(65, 2) << "Unsupported or invalid .PCX file format!";
+    QByteArray fivePlanes = patched(3, 1);
+    fivePlanes[65] = 5;
+    QTest::newRow("five planes of bits") << fivePlanes << "Unsupported or invalid .PCX file format!";
+    QByteArray planesCut = pcxHeader(16, 8);
+    planesCut[3] = 1;
+    planesCut[65] = 4;
+    QTest::newRow("planes cut short") << planesCut + QByteArray(60, '\x01') << "ends after 60 of the picture's 64 bytes";
     QTest::newRow("uncompressed") << patched(2, 0) << "Unsupported .PCX file encoding scheme!";
     QTest::newRow("a run of length zero") << patched(128, char(0xC0)) << "run of length zero at byte 128";
     QTest::newRow("a run past the last pixel")
         << pcxHeader(8, 8) + QByteArray("\xFF\x01\xC2\x01", 4) + pcxPaletteTrailer({}) << "run at byte 130 goes past";
-    QTest::newRow("cut in the pixels") << good.left(good.size() - 769 - 2) << "ends after 120 of the picture's 128";
+    QTest::newRow("cut in the pixels") << good.left(good.size() - 769 - 2) << "ends after 120 of the picture's 128 bytes";
     QTest::newRow("cut inside a run") << pcxHeader(8, 8) + QByteArray("\xFF\x01\xC1", 3) << "ends inside the run at byte 130";
     QTest::newRow("no palette") << good.left(pixelsEnd) << "No 256-colour palette";
     QTest::newRow("palette cut short") << good.left(good.size() - 1) << "ends inside the palette";

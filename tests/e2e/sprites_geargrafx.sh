@@ -24,7 +24,7 @@ use_recorded_geargrafx
 
 ship_line=$(grep -n 'sgx_spr_set(SHIP_SPRITE + i);' "$src/shmup.c" | sed -n 2p | cut -d: -f1)
 [ -n "$ship_line" ] || fail "shmup.c has no line that moves a ship"
-stops() { [ -f "$answers" ] && grep -c physical_PC "$answers" || true; }
+stops() { if [ -f "$answers" ]; then grep -c physical_PC "$answers" || true; else echo 0; fi; }
 more_stops_than() { [ "$(stops)" -gt "$1" ]; }
 
 start_ostrel "$src/shmup.c"

@@ -11,6 +11,7 @@ constexpr int screenLeft = 32;
 constexpr int wideScreenLeft = 64; // a 512-pixel-wide screenshot starts further right in the count
 constexpr int wideScreenWidth = 512;
 constexpr int screenTop = 64;
+constexpr qsizetype spritesOfAChip = 64;
 
 // "0A0 (160)": the decimal in brackets; "$5000" or "0A0" alone: hex.
 std::optional<qint64> numberOf(const QJsonValue &value)
@@ -101,6 +102,11 @@ HardwareSprites hardwareSpritesFromJson(const QJsonObject &answer)
     const QJsonValue list = answer.value("sprites");
     if (!list.isArray()) {
         read.error = QStringLiteral("the answer lists no sprites");
+        return read;
+    }
+    // Each sprite kept is a picture asked for: no more than the chip has.
+    if (const qsizetype listed = list.toArray().size(); listed > spritesOfAChip) {
+        read.error = QStringLiteral("the answer lists %1 sprites; a video chip has %2").arg(listed).arg(spritesOfAChip);
         return read;
     }
     for (const QJsonValue &value : list.toArray()) {

@@ -81,6 +81,11 @@ void TestHardwareSprites::refusals_data()
                                           << "sprite 0 of the answer has no usable vram_address";
     QTest::newRow("a number that is none") << with("sprite_x", "xyz") << "sprite 0 of the answer has no usable sprite_x";
     QTest::newRow("an entry past the table") << with("sat_entry", 64) << "sprite 0 of the answer has no usable sat_entry";
+    QJsonArray tooMany;
+    for (int i = 0; i < 65; ++i)
+        tooMany.append(entry(good));
+    QTest::newRow("more sprites than a chip has") << QJsonObject{{"sprites", tooMany}}
+                                                  << "the answer lists 65 sprites; a video chip has 64";
 }
 
 void TestHardwareSprites::refusals()

@@ -16,7 +16,12 @@ printf 'main() {}\n' >> "$src/game.c"
 
 start_ostrel "$src/game.c"
 activate "$main_window"
-xdotool windowmove "$main_window" 0 0
+# Window ▸ Tile: the one editor window fills the area under the menu bar, so that the middle of
+# the main window, as the window system reports it, lies in its text.
+before_tile="$sandbox/before_tile.ppm"
+still_picture "$before_tile"
+keys alt+w t
+changed_picture "$before_tile" "$sandbox/tiled.ppm"
 eval "$(xdotool getwindowgeometry --shell "$main_window")"
 
 # The pane: a window of the program's own that the window manager does not place, and larger
@@ -30,11 +35,10 @@ pane_shown() {
 }
 no_pane() { ! pane_shown; }
 
-# In the text of the editor window, which the main window opens at the top left of its area,
-# right of the line numbers; then on the empty area of the main window.
-xdotool mousemove $((X + 200)) $((Y + 100))
+# In the text; then off the main window altogether.
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 wait_for "the picture pane while the mouse rests on a #incspr line" pane_shown
-xdotool mousemove $((X + WIDTH - 40)) $((Y + HEIGHT - 60))
+xdotool mousemove $((X + WIDTH + 20)) $((Y + HEIGHT / 2))
 wait_for "the picture pane to go when the mouse left the line" no_pane
 
 # One sprite wider: off the 32-pixel sheet. Saved, the line is marked before any build.

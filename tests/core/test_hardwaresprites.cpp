@@ -2,6 +2,8 @@
 // its screenshot.
 #include "core/hardwaresprites.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -27,6 +29,7 @@ private slots:
     void reads();
     void refusals_data();
     void refusals();
+    void realEmulatorAnswer();
     void onScreen_data();
     void onScreen();
 };
@@ -94,6 +97,31 @@ void TestHardwareSprites::refusals()
     const HardwareSprites read = hardwareSpritesFromJson(answer);
     QTEST(read.error, "error");
     QVERIFY(read.sprites.isEmpty());
+}
+
+// What the real emulator listed for the second chip of a SuperGrafx game at a stop.
+void TestHardwareSprites::realEmulatorAnswer()
+{
+    QFile file(QDir(qEnvironmentVariable("OSTREL_TEST_FIXTURES")).filePath("geargrafx/list_sprites_shmup_vdc2.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const HardwareSprites read = hardwareSpritesFromJson(QJsonDocument::fromJson(file.readAll()).object());
+    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+    QCOMPARE(read.sprites.size(), 64);
+    const HardwareSprite &player = read.sprites[0];
+    QCOMPARE((QList<int>{player.x, player.y, player.width, player.height, int(player.patternAddress)}),
+             (QList<int>{136, 220, 32, 32, 0x5000}));
+    QVERIFY(player.hFlip && !player.vFlip && player.priority);
+    const HardwareSprite &ship = read.sprites[11];
+    QCOMPARE(int(ship.patternAddress), 0x5500);
+    QCOMPARE(ship.palette, 2);
+    QList<int> onScreen;
+    for (const HardwareSprite &sprite : read.sprites) {
+        if (isOnScreen(sprite, QSize(256, 224)))
+            onScreen << sprite.index;
+    }
+    // The player, and the ship whose right four pixels are in at the left edge.
+    QCOMPARE(onScreen, (QList<int>{0, 11}));
+    QCOMPARE(screenRect(ship, 256), QRect(-28, 97, 32, 32));
 }
 
 void TestHardwareSprites::onScreen_data()
